@@ -1,0 +1,129 @@
+#pragma once
+// The program's shell: the shared state, the start-up sequence, the
+// one-second tick, the auto-ping switch, the interval list, the options
+// window's handlers and the way the program ends. Platform front ends feed
+// their events in here and draw the control models.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Controls.h"
+#include "app/UiPort.h"
+#include "info/Help.h"
+#include "info/InfoDialog.h"
+#include "probe/Probe.h"
+#include "settings/Autostart.h"
+#include "settings/IniSettings.h"
+#include "tray/NotifyIcon.h"
+
+namespace stayvo {
+
+inline constexpr const char* kIntervalLiteral = "1 2 3 5 10 15 30 45 60 90 120 180 240 300 600 900 1800";
+inline constexpr int kFallbackIntervalIndex = 6;
+inline constexpr const char* kTrayTipSuffix = " - Links: AutoPing an/aus. Rechts: Optionen";
+inline constexpr int kWindowIconPicture = 1;
+inline constexpr int kTrayOnPicture = 2;
+inline constexpr int kTrayOffPicture = 3;
+inline constexpr std::uint32_t kTrayIconId = 0;
+
+enum OptionsButton {
+  kExitButton = 0,
+  kHideButton = 3,
+  kInfoButton = 5,
+  kHelpButton = 10,
+};
+
+// Everything the shell needs from the platform.
+struct Ports {
+  UiPort& ui;
+  NetworkPort& network;
+  StatusSink& status;
+  ProfilePort& profile;
+  RegistryPort& registry;
+  FileSystemPort& files;
+  SystemPort& system;
+  ShellPort& shell;
+  TrayPort& tray;
+  InfoDialogView& infoView;
+};
+
+std::string IntervalEntryText(std::int32_t seconds);
+
+class Shell : public TrayHandlers {
+ public:
+  explicit Shell(const Ports& ports);
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Events from the platform. Each runs to its end; a failure that escapes
+  // is shown in one message box and the program goes on.
+  void Load();
+  void OnTick();
+  // True when the request went through: the unload has run and the window
+  // may be destroyed. False when it only hid the window.
+  bool OnCloseRequest(CloseReason reason);
+  void OnButtonClick(int index);
+  void OnLogoClick();
+  void OnBannerClick();
+  std::intptr_t OnWindowMessage(NativeHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                std::intptr_t lParam);
+  void OnInfoButtonClick(int index);
+  void OnInfoLogoClick();
+  void OnInfoCloseBox();
+
+  // The handlers the tray hook calls.
+  void OnTrayLeftClick(std::uint32_t id) override;
+  void OnTrayRightClick(std::uint32_t id) override;
+
+  void FillIntervalList();
+  void ToggleAutoPing(bool keepCheckBox);
+
+  // The options window and its controls.
+  WindowModel Form1;
+  CheckBox DoPinkChk;
+  CheckBox AutoStartChk;
+  DropDownList IntervalList;
+  VisibleFlag Image2;  // the partner banner, hidden at start-up
+
+  // Shared state.
+  bool AutoPingActive = false;
+  std::int16_t IntervalTicks = 0;
+  std::int16_t TickCount = 0;
+  std::vector<std::int32_t> IntervalSeconds;
+  std::string TrayTip;
+
+  bool MainWindowOpen() const { return mainWindowOpen_; }
+  InfoDialog& Info() { return info_; }
+  IniSettings& Settings() { return settings_; }
+
+ private:
+  template <typename Handler>
+  void Guarded(Handler&& handler);
+  void ReportFailure(const std::string& what);
+
+  void RunLoadSequence();
+  void Tick();
+  void Unload();
+  void HideBanner();
+  void AutoPingAtStart();
+  void OnIntervalSelected();
+  void QuitWhenNoWindowIsOpen();
+
+  Ports ports_;
+  GenericWinsockModule winsock_;
+  RandomGenerator random_;
+  Probe probe_;
+  IniSettings settings_;
+  Registry registry_;
+  Autostart autostart_;
+  Help help_;
+  InfoDialog info_;
+  NotifyIcon notifyIcon_;
+
+  bool toggleBusy_ = false;
+  bool probeRunning_ = false;
+  bool failureShown_ = false;
+  bool mainWindowOpen_ = true;
+};
+
+}  // namespace stayvo

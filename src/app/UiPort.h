@@ -1,0 +1,46 @@
+#pragma once
+#include "tray/TrayPort.h"
+#include "util/SystemPorts.h"
+
+namespace stayvo {
+
+// Why the main window is asked to close.
+enum class CloseReason {
+  UserClose = 0,     // close box, system menu, Alt+F4
+  ProgramClose = 1,  // the program unloads its own window (exit button)
+  SessionEnd = 2,    // shutdown or log-off
+  TaskManager = 3,   // ended from outside (a task manager, a signal)
+};
+
+// What the core asks of the toolkit beyond its control models.
+class UiPort : public MessageBoxPort {
+ public:
+  // Native handle of the main window, for the tray record and the hook.
+  virtual NativeHandle MainWindowHandle() = 0;
+  // Icon handle of a picture of the image list (numbered from 1).
+  virtual NativeHandle ImageListIcon(int picture) = 0;
+  // Starts the main window's close request with CloseReason::ProgramClose.
+  virtual void UnloadMainWindow() = 0;
+  // No window of the program is open any more: end the event loop.
+  virtual void Quit() = 0;
+};
+
+// The toolkit's info dialog; the core decides what it shows and where.
+class InfoDialogView {
+ public:
+  virtual ~InfoDialogView() = default;
+  // Creates the dialog, hidden.
+  virtual void Create() = 0;
+  // Outer width and height in twips, frame included.
+  virtual double OuterWidthTwips() = 0;
+  virtual double OuterHeightTwips() = 0;
+  virtual void MoveTo(double leftTwips, double topTwips) = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void SetInfoText(const std::string& text) = 0;
+  // Shows it modeless, without owner.
+  virtual void Show() = 0;
+  // Destroys it; its controls and texts are gone.
+  virtual void Destroy() = 0;
+};
+
+}  // namespace stayvo
