@@ -1,0 +1,50 @@
+# Debian 12 packages the builds and tests need, and a helper that installs
+# whichever are missing. Sourced by scripts/run and scripts/test.
+
+# Linux build and program.
+STAYVO_BUILD_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  xdg-utils
+)
+
+# Tests: GoogleTest, X server and tray host, window tools, network tools.
+STAYVO_TEST_PACKAGES=(
+  googletest libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
+  xvfb xauth trayer xdotool openbox wmctrl x11-utils imagemagick
+  iproute2 iputils-ping tcpdump procps psmisc
+  desktop-file-utils
+  dbus dbus-x11 python3 python3-dbus python3-gi
+)
+
+# Windows cross build, run under Wine (i386).
+STAYVO_WINDOWS_PACKAGES=(
+  g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  wine wine32:i386
+)
+
+# Benchmarks.
+STAYVO_BENCH_PACKAGES=(
+  libbenchmark-dev hyperfine
+)
+
+stayvo_install_packages() {
+  local missing=() pkg
+  if printf '%s\n' "$@" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    STAYVO_APT_UPDATED=""
+  fi
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  if [ -z "${STAYVO_APT_UPDATED:-}" ]; then
+    $sudo apt-get update -qq
+    STAYVO_APT_UPDATED=1
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
