@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "Fakes.h"
+
+namespace stayvo {
+namespace {
+
+using testing::ShellFixture;
+
+struct ShellTest : ::testing::Test, ShellFixture {
+  // Probes seen by the network fake.
+  int Probes() const { return network.starts; }
+  void Start(const std::string& ini = "") {
+    if (!ini.empty()) profile.files[IniPath()] = ini;
+    app.Load();
+  }
+};
+
+TEST_F(ShellTest, LoadRunsItsStepsInOrderAndEndsHidden) {
+  app.Form1.Show();
+  Start("[Options]\nPingOnStartup=1\n");
+  const std::vector<std::string> expected = {
+      "ini-read:Interval@" + IniPath(),
+      "ini-write:Interval=6@" + IniPath(),
+      "reg-open:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+      "reg-open:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
+      "seed",
+      "hook",
+      "tray-add",
+      "ini-read:PingOnStartup@" + IniPath(),
+      "tray-modify",
+  };
+  EXPECT_EQ(log, expected);
+  EXPECT_FALSE(app.Image2.Visible());
+  EXPECT_EQ(app.Form1.Caption(), "Stayvo");
+  EXPECT_EQ(app.Form1.IconPicture(), 1);
+  EXPECT_FALSE(app.Form1.Visible());
+  EXPECT_EQ(app.TrayTip, "Stayvo - Links: AutoPing an/aus. Rechts: Optionen");
+  EXPECT_EQ(tray.hookedWindow, testing::FakeUi::kMainWindow);
+  EXPECT_EQ(tray.calls[0].second.szTip, app.TrayTip);
+  EXPECT_EQ(tray.calls[0].second.hIcon, testing::FakeUi::kIconBase + 3);
+  EXPECT_EQ(LastTrayPicture(), 2u);
+  EXPECT_EQ(app.DoPinkChk.Value(), 1);
+  EXPECT_TRUE(app.AutoPingActive);
+}
+
+TEST_F(ShellTest, IntervalListEntriesAndTable) {
+  Start();
+  const std::vector<std::string> texts = {"0:01", "0:02", "0:03", "0:05", "0:10", "0:15",
+                                          "0:30", "0:45", "1:00", "1:30", "2:00", "3:00",
+                                          "4:00", "5:00", "10:00", "15:00", "30:00"};
+  EXPECT_EQ(app.IntervalList.Items(), texts);
+  EXPECT_EQ(app.IntervalSeconds.size(), 17u);
+  EXPECT_EQ(app.IntervalSeconds.back(), 1800);
+}
+
+TEST_F(ShellTest, SavedIntervalIsRestoredOrFallsBackAndIsWrittenBack) {
+  struct Case {
+    std::string ini;
+    int index;
+    int ticks;
+  };
+  const std::vector<Case> cases = {
+      {"", 6, 30},
+      {"[Options]\nInterval=16\n", 16, 1800},
+      {"[Options]\nInterval=17\n", 6, 30},
+      {"[Options]\nInterval=-1\n", 6, 30},
+      {"[Options]\nInterval=2.5\n", 2, 3},
+      {"[Options]\nInterval=3.5\n", 4, 10},
+      {"[Options]\nInterval=16.5\n", 16, 1800},
+      {"[Options]\nInterval=16.6\n", 6, 30},
+      {"[Options]\nInterval=-0.5\n", 0, 1},
+      {"[Options]\nInterval=12abc\n", 12, 240},
+      {"[Options]\nInterval=abc\n", 0, 1},
+      {"[Options]\nInterval=\n", 0, 1},  // present but empty differs from missing
+      {"[Options]\nInterval=1e99\n", 6, 30},
+      {"[Options]\nInterval=99999999999\n", 6, 30},
+      {"[Options]\nInterval=0x10\n", 0, 1},
+      {"[options]\ninterval = 7\n", 7, 45},
+  };
+  for (const auto& c : cases) {
+    ShellFixture f;
+    if (!c.ini.empty()) f.profile.files[f.IniPath()] = c.ini;
+    f.app.Load();
+    EXPECT_EQ(f.app.IntervalList.ListIndex(), c.index) << c.ini;
+    EXPECT_EQ(f.app.IntervalTicks, c.ticks) << c.ini;
+    EXPECT_EQ(ProfileLookup(f.profile.files[f.IniPath()], "Options", "Interval"),
+              std::to_string(c.index))
+        << c.ini;
+  }
+}
+
+TEST_F(ShellTest, ReadOnlySettingsKeepTheChoiceForTheRun) {
+  profile.readOnly = true;
+  Start();
+  app.IntervalList.SetListIndex(3);
+  EXPECT_EQ(app.IntervalTicks, 5);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ShellTest, SelectionWhileRunningChangesTicksNotTheCount) {
+  Start("[Options]\nInterval=6\nPingOnStartup=1\n");
+  Ticks(5);
+  EXPECT_EQ(app.TickCount, 5);
+  app.IntervalList.SetListIndex(8);
+  EXPECT_EQ(app.IntervalTicks, 60);
+  EXPECT_EQ(app.TickCount, 5);
+  EXPECT_EQ(ProfileLookup(profile.files[IniPath()], "Options", "Interval"), "8");
+}
+
+// Which of the first `ticks` ticks after switching on probe.
+std::vector<int> ProbeTicks(ShellFixture& f, int ticks) {
+  std::vector<int> probed;
+  for (int tick = 1; tick <= ticks; ++tick) {
+    const int before = f.network.starts;
+    f.app.OnTick();
+    if (f.network.starts != before) probed.push_back(tick);
+  }
+  return probed;
+}
+
+TEST_F(ShellTest, TickScheduleByInterval) {
+  struct Case {
+    std::int16_t intervalTicks;
+    int ticks;
+    std::vector<int> probes;
+  };
+  const std::vector<Case> cases = {
+      {30, 65, {1, 31, 61}},
+      {1, 4, {1, 2, 3, 4}},
+      {0, 3, {1, 2, 3}},
+      {3, 7, {1, 4, 7}},
+  };
+  for (const auto& c : cases) {
+    ShellFixture f;
+    f.app.Load();
+    f.app.IntervalTicks = c.intervalTicks;
+    f.TrayMessage(kWmLButtonDown);
+    EXPECT_EQ(ProbeTicks(f, c.ticks), c.probes) << c.intervalTicks;
+  }
+}
+
+TEST_F(ShellTest, ChangingTheIntervalMidPeriod) {
+  Start();
+  app.IntervalTicks = 30;
+  TrayMessage(kWmLButtonDown);
+  Ticks(25);
+  app.IntervalTicks = 10;  // shortened: wraps on the next tick, probes on the one after
+  const int before = Probes();
+  app.OnTick();
+  EXPECT_EQ(app.TickCount, 0);
+  EXPECT_EQ(Probes(), before);
+  app.OnTick();
+  EXPECT_EQ(Probes(), before + 1);
+
+  app.TickCount = 25;
+  app.IntervalTicks = 60;  // lengthened: the running period stretches
+  const int stretched = Probes();
+  Ticks(34);
+  EXPECT_EQ(Probes(), stretched);
+  EXPECT_EQ(app.TickCount, 59);
+  Ticks(2);
+  EXPECT_EQ(Probes(), stretched + 1);
+}
+
+TEST_F(ShellTest, OffKeepsTheCountAndOnAgainProbesAtOnce) {
+  Start("[Options]\nInterval=6\n");
+  TrayMessage(kWmLButtonDown);
+  Ticks(10);
+  TrayMessage(kWmLButtonDown);  // off
+  Ticks(5);
+  EXPECT_EQ(app.TickCount, 10);
+  EXPECT_EQ(Probes(), 1);
+  TrayMessage(kWmLButtonDown);  // on again: next tick probes
+  EXPECT_EQ(app.TickCount, 0);
+  app.OnTick();
+  EXPECT_EQ(Probes(), 2);
+  EXPECT_EQ(app.IntervalTicks, 30);
+}
+
+TEST_F(ShellTest, TrayLeftClickFlipsFlagPictureAndCheckBoxOnce) {
+  Start();
+  int clicks = 0;
+  app.DoPinkChk.changed.Subscribe([&] { ++clicks; });
+  TrayMessage(kWmLButtonDown);
+  EXPECT_TRUE(app.AutoPingActive);
+  EXPECT_EQ(app.DoPinkChk.Value(), 1);
+  EXPECT_EQ(LastTrayPicture(), 2u);
+  TrayMessage(kWmLButtonDblClk);  // the double click's second press does nothing
+  EXPECT_TRUE(app.AutoPingActive);
+  TrayMessage(kWmLButtonDown);
+  EXPECT_FALSE(app.AutoPingActive);
+  EXPECT_EQ(app.DoPinkChk.Value(), 0);
+  EXPECT_EQ(LastTrayPicture(), 3u);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "tray-modify"), 2);
+}
+
+TEST_F(ShellTest, CheckBoxClickSwitchesAndTheTrayFollows) {
+  Start();
+  app.DoPinkChk.UserClick();
+  EXPECT_TRUE(app.AutoPingActive);
+  EXPECT_EQ(app.DoPinkChk.Value(), 1);
+  EXPECT_EQ(LastTrayPicture(), 2u);
+  app.DoPinkChk.UserClick();
+  EXPECT_FALSE(app.AutoPingActive);
+  EXPECT_EQ(LastTrayPicture(), 3u);
+}
+
+TEST_F(ShellTest, PingOnStartupValues) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"1", true},  {"-1", true}, {"2", true},     {"0.4", true}, {"0", false},
+      {"", false},  {"abc", false}, {" 0", false}, {"1e-999", false},
+  };
+  for (const auto& [value, on] : cases) {
+    ShellFixture f;
+    f.profile.files[f.IniPath()] = "[Options]\nPingOnStartup=" + value + "\n";
+    f.app.Load();
+    EXPECT_EQ(f.app.AutoPingActive, on) << value;
+    EXPECT_EQ(f.app.DoPinkChk.Value(), on ? 1 : 0) << value;
+    // The first tick after start probes when on.
+    f.app.OnTick();
+    EXPECT_EQ(f.network.starts, on ? 1 : 0) << value;
+  }
+  ShellFixture missing;
+  missing.app.Load();
+  EXPECT_FALSE(missing.app.AutoPingActive);
+}
+
+TEST_F(ShellTest, RightClickShowsTheWindowAndCloseBoxOnlyHidesIt) {
+  Start("[Options]\nPingOnStartup=1\n");
+  TrayMessage(kWmRButtonDown);
+  EXPECT_TRUE(app.Form1.Visible());
+  EXPECT_FALSE(app.OnCloseRequest(CloseReason::UserClose));
+  EXPECT_FALSE(app.Form1.Visible());
+  TrayMessage(kWmRButtonDblClk);
+  EXPECT_FALSE(app.Form1.Visible());
+  TrayMessage(kWmRButtonDown);
+  app.OnButtonClick(kHideButton);
+  EXPECT_FALSE(app.Form1.Visible());
+  // Probing goes on and the icon stays.
+  app.OnTick();
+  EXPECT_EQ(Probes(), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "tray-delete"), 0);
+}
+
+TEST_F(ShellTest, EveryOtherCloseReasonUnloadsAndQuits) {
+  for (const auto reason :
+       {CloseReason::ProgramClose, CloseReason::SessionEnd, CloseReason::TaskManager}) {
+    ShellFixture f;
+    f.profile.files[f.IniPath()] = "[Options]\nPingOnStartup=1\n";
+    f.app.Load();
+    f.log.clear();
+    EXPECT_TRUE(f.app.OnCloseRequest(reason));
+    EXPECT_EQ(f.log, (std::vector<std::string>{"tray-delete", "unhook", "quit"}));
+    EXPECT_EQ(f.tray.restored.second, testing::FakeTray::kPreviousProc);
+    // A second request (a signal during the unload) does not unload again.
+    EXPECT_TRUE(f.app.OnCloseRequest(reason));
+    EXPECT_EQ(f.ui.quits, 1);
+  }
+}
+
+TEST_F(ShellTest, ExitButtonAsksForTheProgramsOwnUnload) {
+  Start();
+  app.OnButtonClick(kExitButton);
+  EXPECT_EQ(ui.unloadRequests, 1);
+  app.OnButtonClick(4);  // no such button
+  EXPECT_EQ(ui.unloadRequests, 1);
+}
+
+TEST_F(ShellTest, OpenInfoDialogKeepsTheProcessUntilItCloses) {
+  Start();
+  app.OnButtonClick(kInfoButton);
+  EXPECT_TRUE(app.OnCloseRequest(CloseReason::ProgramClose));
+  EXPECT_EQ(ui.quits, 0);
+  app.OnInfoButtonClick(kInfoCloseButton);
+  EXPECT_EQ(ui.quits, 1);
+}
+
+TEST_F(ShellTest, ToggleGuardIsReleasedWhenASwitchFails) {
+  Start();
+  network.onSend = nullptr;
+  // The first icon change fails halfway through the switch.
+  struct Failing : testing::FakeTray {
+    using FakeTray::FakeTray;
+    bool fail = true;
+    bool ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& record) override {
+      if (message == kNimModify && fail) {
+        fail = false;
+        throw std::runtime_error("Symbol nicht änderbar");
+      }
+      return FakeTray::ShellNotifyIcon(message, record);
+    }
+  };
+  ShellFixture base;
+  testing::EventLog log2;
+  Failing failing(log2);
+  Shell shell(Ports{base.ui, base.network, base.sink, base.profile, base.registry, base.files,
+                    base.system, base.shell, failing, base.infoView});
+  shell.Load();
+  shell.OnWindowMessage(1, kTrayCallbackMessage, 0, kWmLButtonDown);
+  ASSERT_EQ(base.ui.messages.size(), 1u);
+  EXPECT_NE(base.ui.messages[0].first.find("Symbol nicht änderbar"), std::string::npos);
+  // The check box still switches afterwards.
+  shell.DoPinkChk.UserClick();
+  EXPECT_EQ(shell.DoPinkChk.Value(), 1);
+  EXPECT_EQ(failing.calls.back().first, kNimModify);
+}
+
+TEST_F(ShellTest, TickDuringAProbesMessageBoxIsDropped) {
+  Start("[Options]\nInterval=0\nPingOnStartup=1\n");
+  network.cleanupResult = 1;  // every probe ends in the cleanup warning box
+  int nested = 0;
+  ui.onMessage = [&] {
+    // Ticks delivered while the box is open.
+    if (nested++ == 0) Ticks(3);
+  };
+  app.OnTick();
+  EXPECT_EQ(Probes(), 1);
+  EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(ShellTest, EscapedFailureShowsOneBoxAndTheProgramGoesOn) {
+  Start("[Options]\nInterval=0\nPingOnStartup=1\n");
+  network.onSend = [] { throw std::runtime_error("kaputt"); };
+  int shown = 0;
+  ui.onMessage = [&] {
+    ++shown;
+    Ticks(2);  // the same failure again while the box is open: no second box
+  };
+  app.OnTick();
+  EXPECT_EQ(shown, 1);
+  EXPECT_NE(ui.messages[0].first.find("kaputt"), std::string::npos);
+  network.onSend = nullptr;
+  ui.onMessage = nullptr;
+  app.OnTick();
+  EXPECT_EQ(sink.texts.back(), "[192.0.2.7] = 38 ms");
+}
+
+}  // namespace
+}  // namespace stayvo
