@@ -1,0 +1,268 @@
+#include "probe/linux/LinuxNetwork.h"
+
+#include <arpa/inet.h>
+#include <linux/errqueue.h>
+#include <linux/icmp.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "probe/Winsock.h"
+#include "probe/linux/IcmpPacket.h"
+#include "probe/linux/IcmpStatus.h"
+
+namespace stayvo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kRecordAddressOffset = 0;
+constexpr std::size_t kRecordDataSizeOffset = 12;
+constexpr std::size_t kRecordDataOffset = kEchoReplyRecordSize;
+constexpr std::size_t kReceiveBufferSize = 65536;
+
+int HandleToFd(IcmpHandle handle) {
+  if (handle == 0 || handle - 1 > static_cast<IcmpHandle>(std::numeric_limits<int>::max()))
+    return -1;
+  return static_cast<int>(handle - 1);
+}
+
+void WriteLe(EchoReplyBuffer& buffer, std::size_t offset, std::uint32_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i)
+    buffer[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Address as it lies in memory (network order), the way the record holds it.
+void WriteAddress(EchoReplyBuffer& buffer, std::uint32_t networkOrderAddress) {
+  std::memcpy(buffer.data() + kRecordAddressOffset, &networkOrderAddress, 4);
+}
+
+void WriteOutcome(EchoReplyBuffer& buffer, std::int32_t status, std::uint32_t roundTripMs) {
+  WriteLe(buffer, kEchoStatusOffset, static_cast<std::uint32_t>(status), 4);
+  WriteLe(buffer, kEchoRoundTripOffset, roundTripMs, 4);
+}
+
+std::uint32_t ElapsedMs(Clock::time_point since) {
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+// Sequence numbers run on across handles, so a late reply to an earlier
+// echo of this process never passes for the current one.
+std::uint16_t NextSequence() {
+  static std::atomic<std::uint16_t> sequence{
+      static_cast<std::uint16_t>(Clock::now().time_since_epoch().count())};
+  return sequence.fetch_add(1, std::memory_order_relaxed);
+}
+
+struct QueuedError {
+  bool concernsUs = false;
+  std::int32_t status = 0;
+  std::uint32_t offender = 0;  // network order; 0 when unknown
+};
+
+// One entry from the socket's error queue; nullopt when it is empty.
+std::optional<QueuedError> ReadErrorQueue(int fd, std::uint16_t id, std::uint16_t sequence) {
+  std::vector<std::uint8_t> data(576);
+  alignas(cmsghdr) char control[512];
+  iovec iov{data.data(), data.size()};
+  msghdr message{};
+  message.msg_iov = &iov;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  const ssize_t size = recvmsg(fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT);
+  if (size < 0) return std::nullopt;
+  QueuedError result;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level != SOL_IP || c->cmsg_type != IP_RECVERR) continue;
+    sock_extended_err error{};
+    std::memcpy(&error, CMSG_DATA(c), sizeof error);
+    if (error.ee_origin == SO_EE_ORIGIN_ICMP) {
+      result.status = StatusFromIcmpError(error.ee_type, error.ee_code);
+      sockaddr_in offender{};
+      std::memcpy(&offender, CMSG_DATA(c) + sizeof error, sizeof offender);
+      if (offender.sin_family == AF_INET) result.offender = offender.sin_addr.s_addr;
+    } else {
+      result.status = StatusFromErrno(static_cast<int>(error.ee_errno));
+    }
+    const std::size_t held = std::min(static_cast<std::size_t>(size), data.size());
+    result.concernsUs = ErrorConcernsRequest(std::span(data.data(), held), id, sequence);
+    return result;
+  }
+  return result;  // an entry without an IP error record: not ours
+}
+
+}  // namespace
+
+int LinuxNetwork::SocketsStartup() { return 0; }
+
+int LinuxNetwork::SocketsCleanup() { return 0; }
+
+std::optional<std::array<std::uint8_t, 4>> LinuxNetwork::LookupHost(const std::string& hostName) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;  // one entry per address, not one per socket type
+  addrinfo* found = nullptr;
+  if (getaddrinfo(hostName.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+    return std::nullopt;
+  }
+  std::optional<std::array<std::uint8_t, 4>> address;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) continue;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &in->sin_addr.s_addr, 4);
+    address = bytes;
+    break;
+  }
+  freeaddrinfo(found);
+  return address;
+}
+
+std::uint32_t LinuxNetwork::InetAddr(const std::string& text) {
+  return static_cast<std::uint32_t>(inet_addr(text.c_str()));
+}
+
+IcmpHandle LinuxNetwork::IcmpCreateFile() {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (fd < 0) fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (fd < 0) return 0;
+  // ICMP errors about our request arrive on the error queue.
+  const int on = 1;
+  if (setsockopt(fd, SOL_IP, IP_RECVERR, &on, sizeof on) != 0) {
+    close(fd);
+    return 0;
+  }
+  if (SocketKind(static_cast<IcmpHandle>(fd) + 1) == IcmpSocketKind::Raw) {
+    // A raw socket sees every ICMP message for the host; let only echo
+    // replies through. Not fatal: the reply check filters anyway.
+    icmp_filter filter{~(1u << ICMP_ECHOREPLY)};
+    setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter);
+  }
+  return static_cast<IcmpHandle>(fd) + 1;
+}
+
+IcmpSocketKind LinuxNetwork::SocketKind(IcmpHandle handle) {
+  const int fd = HandleToFd(handle);
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0) {
+    return IcmpSocketKind::None;
+  }
+  if (type == SOCK_DGRAM) return IcmpSocketKind::Datagram;
+  if (type == SOCK_RAW) return IcmpSocketKind::Raw;
+  return IcmpSocketKind::None;
+}
+
+std::uint32_t LinuxNetwork::IcmpSendEcho(IcmpHandle handle, std::uint32_t destination,
+                                         const std::string& data, EchoReplyBuffer& replyBuffer,
+                                         std::uint32_t timeoutMs) {
+  const IcmpSocketKind kind = SocketKind(handle);
+  if (kind == IcmpSocketKind::None) {
+    WriteOutcome(replyBuffer, kIpGeneralFailure, 0);
+    return 0;
+  }
+  const int fd = HandleToFd(handle);
+  const bool isRaw = kind == IcmpSocketKind::Raw;
+  const std::span payload(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+
+  // A ping socket writes its own identifier into the request; a raw one
+  // carries ours.
+  std::uint16_t id = isRaw ? static_cast<std::uint16_t>(getpid()) : 0;
+  const std::uint16_t sequence = NextSequence();
+  const std::vector<std::uint8_t> request = BuildEchoRequest(id, sequence, payload);
+
+  // Connecting keeps replies and errors from other hosts off the socket.
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_addr.s_addr = destination;
+  const auto start = Clock::now();
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0 ||
+      send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) {
+    WriteOutcome(replyBuffer, StatusFromErrno(errno), 0);
+    return 0;
+  }
+  if (!isRaw) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+      WriteOutcome(replyBuffer, kIpGeneralFailure, 0);
+      return 0;
+    }
+    id = ntohs(local.sin_port);
+  }
+
+  const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+  std::vector<std::uint8_t> packet(kReceiveBufferSize);
+  for (;;) {
+    const auto now = Clock::now();
+    if (now >= deadline) break;
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = poll(&waiting, 1, static_cast<int>(remaining));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      WriteOutcome(replyBuffer, StatusFromErrno(errno), 0);
+      return 0;
+    }
+    if (ready == 0) continue;
+    if (waiting.revents & POLLNVAL) {
+      WriteOutcome(replyBuffer, kIpGeneralFailure, 0);
+      return 0;
+    }
+    if (waiting.revents & POLLERR) {
+      bool queued = false;
+      while (const auto error = ReadErrorQueue(fd, id, sequence)) {
+        queued = true;
+        if (!error->concernsUs) continue;
+        WriteAddress(replyBuffer, error->offender);
+        WriteOutcome(replyBuffer, error->status, ElapsedMs(start));
+        return 0;
+      }
+      if (!queued) {
+        // A pending error without a queue entry: clear it, or poll would
+        // report it again at once.
+        int pending = 0;
+        socklen_t length = sizeof pending;
+        getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &length);
+      }
+    }
+    if (!(waiting.revents & POLLIN)) continue;
+    // A failed receive only hands over a pending error that the error queue
+    // also holds; the next poll reads it from there.
+    const ssize_t size = recv(fd, packet.data(), packet.size(), MSG_DONTWAIT);
+    if (size < 0) continue;
+    if (!ParseEchoReply(std::span(packet.data(), static_cast<std::size_t>(size)), isRaw, id,
+                        sequence, payload)) {
+      continue;
+    }
+    const std::uint32_t roundTrip = ElapsedMs(start);
+    const std::size_t copied = std::min(data.size(), kEchoReplyBufferSize - kRecordDataOffset);
+    WriteAddress(replyBuffer, destination);
+    WriteOutcome(replyBuffer, 0, roundTrip);
+    WriteLe(replyBuffer, kRecordDataSizeOffset, static_cast<std::uint32_t>(data.size()), 2);
+    std::copy_n(payload.begin(), copied, replyBuffer.begin() + kRecordDataOffset);
+    return 1;
+  }
+  WriteOutcome(replyBuffer, kIpReqTimedOut, 0);
+  return 0;
+}
+
+void LinuxNetwork::IcmpCloseHandle(IcmpHandle handle) {
+  const int fd = HandleToFd(handle);
+  if (fd >= 0) close(fd);
+}
+
+}  // namespace stayvo
