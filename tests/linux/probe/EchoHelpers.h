@@ -1,0 +1,71 @@
+#pragma once
+// One echo through LinuxNetwork, with the reply record read back.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "probe/linux/LinuxNetwork.h"
+
+namespace stayvo::testing {
+
+struct EchoOutcome {
+  IcmpSocketKind kind = IcmpSocketKind::None;
+  std::uint32_t replies = 0;
+  std::uint32_t status = 0;
+  std::uint32_t roundTripMs = 0;
+  std::array<std::uint8_t, 4> address{};
+  std::uint16_t dataSize = 0;
+  std::string data;  // the record's data area, as far as DataSize reaches
+  long long elapsedMs = 0;
+};
+
+inline std::uint32_t ReadLe(const EchoReplyBuffer& buffer, std::size_t offset, std::size_t width) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) value |= std::uint32_t{buffer[offset + i]} << (8 * i);
+  return value;
+}
+
+inline std::string Dotted(const std::array<std::uint8_t, 4>& a) {
+  return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
+         std::to_string(a[3]);
+}
+
+inline const char* KindName(IcmpSocketKind kind) {
+  switch (kind) {
+    case IcmpSocketKind::Datagram:
+      return "Datagram";
+    case IcmpSocketKind::Raw:
+      return "Raw";
+    default:
+      return "None";
+  }
+}
+
+// Opens a handle, sends one echo with the probe's timeout, closes the handle.
+inline EchoOutcome Echo(const std::string& address, const std::string& data) {
+  LinuxNetwork network;
+  EchoOutcome outcome;
+  const IcmpHandle handle = network.IcmpCreateFile();
+  outcome.kind = LinuxNetwork::SocketKind(handle);
+  if (handle == 0) return outcome;
+  EchoReplyBuffer buffer{};
+  const auto start = std::chrono::steady_clock::now();
+  outcome.replies =
+      network.IcmpSendEcho(handle, network.InetAddr(address), data, buffer, kEchoTimeoutMs);
+  outcome.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+  network.IcmpCloseHandle(handle);
+  outcome.status = ReadLe(buffer, kEchoStatusOffset, 4);
+  outcome.roundTripMs = ReadLe(buffer, kEchoRoundTripOffset, 4);
+  for (std::size_t i = 0; i < 4; ++i) outcome.address[i] = buffer[i];
+  outcome.dataSize = static_cast<std::uint16_t>(ReadLe(buffer, 12, 2));
+  const std::size_t shown =
+      std::min<std::size_t>(outcome.dataSize, kEchoReplyBufferSize - kEchoReplyRecordSize);
+  outcome.data.assign(buffer.begin() + kEchoReplyRecordSize,
+                      buffer.begin() + kEchoReplyRecordSize + shown);
+  return outcome;
+}
+
+}  // namespace stayvo::testing
