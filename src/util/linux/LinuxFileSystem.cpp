@@ -1,0 +1,100 @@
+#include "util/linux/LinuxFileSystem.h"
+
+#include <glob.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace stayvo {
+
+namespace {
+
+// glob(3) reads [ ] and \ as pattern syntax; the Windows search knows only
+// * and ?, so those are all that may stay special.
+std::string EscapeForGlob(std::string_view text, bool keepWildcards) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const bool wildcard = c == '*' || c == '?';
+    if (c == '[' || c == ']' || c == '\\' || (wildcard && !keepWildcards)) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct GlobFree {
+  void operator()(glob_t* g) const { globfree(g); }
+};
+
+}  // namespace
+
+LinuxFileSystem::LinuxFileSystem(std::string executablePath)
+    : executablePath_(std::move(executablePath)) {}
+
+std::string LinuxFileSystem::ExecutablePath() {
+  if (!executablePath_.empty()) return executablePath_;
+  if (char* resolved = realpath("/proc/self/exe", nullptr)) {
+    std::string path(resolved);
+    free(resolved);
+    return path;
+  }
+  // A replaced or deleted binary: the link text is the best there is.
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string LinuxFileSystem::ProgramDirectory() {
+  const std::string path = ExecutablePath();
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string LinuxFileSystem::ExecutableBaseName() { return BaseName(ExecutablePath()); }
+
+std::string LinuxFileSystem::FindFirstNormalFile(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw std::runtime_error("path holds a NUL byte");
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string pattern = EscapeForGlob(directory, false) + EscapeForGlob(last, true);
+
+  glob_t found{};
+  // GLOB_ERR: an unreadable or missing directory is an error of the search,
+  // as on Windows, not merely "no file".
+  const int result = glob(pattern.c_str(), GLOB_ERR, nullptr, &found);
+  std::unique_ptr<glob_t, GlobFree> release(&found);
+  if (result == GLOB_NOMATCH) return {};
+  if (result != 0) throw std::runtime_error("file search failed: " + path);
+  for (std::size_t i = 0; i < found.gl_pathc; ++i) {
+    const std::string match = found.gl_pathv[i];
+    const std::string name = BaseName(match);
+    if (name.empty() || name.front() == '.') continue;
+    struct stat info {};
+    if (stat(match.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    return name;
+  }
+  return {};
+}
+
+bool LinuxFileSystem::SetAttributesNormal(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  if (info.st_mode & S_IWUSR) return true;
+  return chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool LinuxFileSystem::DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+}  // namespace stayvo
