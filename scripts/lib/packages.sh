@@ -5,7 +5,7 @@
 STAYVO_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xdg-utils
+  xdg-utils libxcb1-dev fonts-liberation
 )
 
 # Tests: GoogleTest, X server and tray host, window tools, network tools.
@@ -15,7 +15,7 @@ STAYVO_TEST_PACKAGES=(
   xvfb xauth trayer xdotool openbox wmctrl x11-utils imagemagick
   iproute2 iputils-ping tcpdump procps psmisc
   desktop-file-utils
-  dbus dbus-x11 python3 python3-dbus python3-gi
+  dbus dbus-x11 python3 python3-dbus python3-gi libglib2.0-bin
 )
 
 # Windows cross build, run under Wine (i386).

@@ -1,0 +1,53 @@
+#pragma once
+// The options window: draws the shell's models of Form1 and its controls
+// and reports the user's actions to them. Controls carry their program
+// names as object names ("DoPinkChk", "Btn5", ...).
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+#include "app/Shell.h"
+#include "app/qt/Pictures.h"
+#include "app/qt/Widgets.h"
+
+namespace stayvo {
+
+class OptionsWindow : public QWidget {
+ public:
+  OptionsWindow(Shell& shell, const Pictures& pictures);
+
+  // Asks the window to close for a reason other than the user's close box;
+  // the shell decides (and unloads).
+  void CloseFor(CloseReason reason);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SetTabOrder();
+  void Subscribe();
+  void DrawWindow();
+  void DrawIntervalList();
+  void DrawBanner();
+  void UpdateClock();
+  QPushButton* AddButton(int index, const QString& toolTip, const QRect& place);
+
+  Shell& shell_;
+  const Pictures& pictures_;
+  std::optional<CloseReason> pendingReason_;
+
+  WrappedCheckBox* doPinkChk_ = nullptr;
+  WrappedCheckBox* autoStartChk_ = nullptr;
+  QComboBox* intervalList_ = nullptr;
+  ClickablePicture* image1_ = nullptr;
+  ClickablePicture* image2_ = nullptr;
+  QLabel* timePanel_ = nullptr;
+  QLabel* datePanel_ = nullptr;
+  QTimer clock_;
+};
+
+}  // namespace stayvo

@@ -1,0 +1,54 @@
+#include "app/qt/Pictures.h"
+
+#include "app/Shell.h"
+
+// The resources live in a static library: pull them in by name.
+static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
+
+namespace stayvo {
+
+namespace {
+
+QIcon Icon(std::initializer_list<const char*> files) {
+  QIcon icon;
+  for (const char* file : files) icon.addFile(QString(":/pictures/") + file);
+  return icon;
+}
+
+}  // namespace
+
+Pictures::Pictures() {
+  InitPictureResources();
+  green_ = Icon({"traffic-green-16.png", "traffic-green.png"});
+  red_ = Icon({"traffic-red-16.png", "traffic-red.png"});
+  programIcon_ = Icon({"traffic-green-16.png", "traffic-green.png", "stayvo-48.png",
+                       "stayvo-64.png", "stayvo-128.png"});
+  exit_ = Icon({"btn-exit.png"});
+  hide_ = Icon({"btn-hide.png"});
+  info_ = Icon({"btn-info.png"});
+  help_ = Icon({"btn-help.png"});
+  logo_ = QPixmap(":/pictures/logo.jpg");
+  banner_ = QPixmap(":/pictures/banner.jpg");
+  mouseCursor_ = QCursor(QPixmap(":/pictures/hand-cursor.png"), 1, 1);
+}
+
+QIcon Pictures::ImageListIcon(int picture) const {
+  switch (picture) {
+    case kWindowIconPicture: return programIcon_;
+    case kTrayOnPicture: return green_;
+    case kTrayOffPicture: return red_;
+    default: return {};
+  }
+}
+
+QIcon Pictures::ButtonIcon(int index) const {
+  switch (index) {
+    case kExitButton: return exit_;
+    case kHideButton: return hide_;
+    case kInfoButton: return info_;
+    case kHelpButton: return help_;
+    default: return {};
+  }
+}
+
+}  // namespace stayvo

@@ -1,0 +1,35 @@
+#pragma once
+// The program's pictures, built into the binary from resources/.
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace stayvo {
+
+class Pictures {
+ public:
+  Pictures();
+
+  // A picture of the image list, numbered from 1: 1 window icon, 2 tray
+  // icon while auto-ping is on, 3 while it is off. Null for other numbers.
+  QIcon ImageListIcon(int picture) const;
+  // The picture of the options window's button with this index.
+  QIcon ButtonIcon(int index) const;
+  // The info dialog's own window icon.
+  QIcon InfoIcon() const { return programIcon_; }
+  QPixmap Logo() const { return logo_; }
+  QPixmap Banner() const { return banner_; }
+  // The small computer mouse shown over the logo and the banner.
+  QCursor MouseCursor() const { return mouseCursor_; }
+
+ private:
+  QIcon green_;
+  QIcon red_;
+  QIcon programIcon_;
+  QIcon exit_, hide_, info_, help_;
+  QPixmap logo_;
+  QPixmap banner_;
+  QCursor mouseCursor_;
+};
+
+}  // namespace stayvo

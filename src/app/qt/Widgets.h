@@ -1,0 +1,65 @@
+#pragma once
+// Small widgets that behave like the classic controls the windows are laid
+// out for: captions that wrap inside a fixed box, an etched frame whose line
+// runs through the middle of its caption, a picture that reports clicks.
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+namespace stayvo {
+
+// The dialog font the layouts are measured for: a plain sans serif of about
+// 10 pixels at 96 dpi, so every text fits its box as in the classic layout.
+QFont DialogFont();
+
+// A check box whose text wraps at word boundaries when its box holds more
+// than one line; the whole box takes the click.
+class WrappedCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A push button whose caption wraps within the button.
+class WrappedPushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// An etched frame; its top line runs through the middle of the caption
+// line, so a control placed on the top edge stands in for a caption.
+class EtchedFrame : public QWidget {
+ public:
+  explicit EtchedFrame(const QString& caption, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString caption_;
+};
+
+// A picture stretched into its box that reports a left click.
+class ClickablePicture : public QLabel {
+ public:
+  explicit ClickablePicture(QWidget* parent) : QLabel(parent) { setScaledContents(true); }
+  std::function<void()> onClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+}  // namespace stayvo

@@ -1,0 +1,102 @@
+// Stayvo on Linux: the Qt front end over the portable shell.
+#include <signal.h>
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "app/Shell.h"
+#include "app/qt/OptionsWindow.h"
+#include "app/qt/Pictures.h"
+#include "app/qt/QtScreen.h"
+#include "app/qt/QtUi.h"
+#include "app/qt/Signals.h"
+#include "app/qt/X11Window.h"
+#include "info/linux/XdgOpenShell.h"
+#include "info/qt/QtInfoDialog.h"
+#include "probe/linux/LinuxNetwork.h"
+#include "settings/linux/ProfileFile.h"
+#include "settings/linux/XdgRegistry.h"
+#include "tray/qt/QtTray.h"
+#include "util/Platform.h"
+#include "util/linux/LinuxFileSystem.h"
+#include "util/linux/LinuxSystem.h"
+
+namespace {
+
+// The probe's status texts go nowhere, as in the original program.
+class DiscardStatus : public stayvo::StatusSink {
+ public:
+  void StatusOut(const std::string&) override {}
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  using namespace stayvo;
+
+  // Qt aborts with a long trace when it finds no display; say it in one line.
+  std::string problem;
+  if (!ChooseDisplay(problem)) {
+    std::fprintf(stderr, "%s: %s\n", kProductName, problem.c_str());
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(kProductName);
+  QApplication::setDesktopFileName("stayvo");
+  // The program lives in the tray; closing windows does not end it.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  Pictures pictures;
+  QtUi ui(pictures);
+  LinuxNetwork network;
+  DiscardStatus status;
+  ProfileFile profile;
+  XdgRegistry registry;
+  LinuxFileSystem files;
+  LinuxSystem system(QtScreenMetrics);
+  XdgOpenShell shellOpen;
+  QtTray tray([&pictures](NativeHandle icon) {
+    return pictures.ImageListIcon(static_cast<int>(icon));
+  });
+  QtInfoDialogView infoView(
+      {pictures.Logo(), pictures.MouseCursor(), pictures.InfoIcon()});
+
+  Shell shell(Ports{ui, network, status, profile, registry, files, system, shellOpen, tray,
+                    infoView});
+  OptionsWindow window(shell, pictures);
+  ui.SetMainWindow(&window);
+  tray.SetWindowProcedure([&shell](NativeHandle hWnd, std::uint32_t message,
+                                   std::uintptr_t wParam, std::intptr_t lParam) {
+    return shell.OnWindowMessage(hWnd, message, wParam, lParam);
+  });
+  infoView.SetHandlers({[&shell](int index) { shell.OnInfoButtonClick(index); },
+                        [&shell] { shell.OnInfoLogoClick(); },
+                        [&shell] { shell.OnInfoCloseBox(); }});
+
+  // Ended from outside (session end, a signal): every window of ours closes,
+  // as each gets the close request.
+  auto endFromOutside = [&](CloseReason reason) {
+    window.CloseFor(reason);
+    if (shell.Info().Loaded()) shell.OnInfoCloseBox();
+  };
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                   [&](QSessionManager&) { endFromOutside(CloseReason::SessionEnd); });
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
+    if (shell.MainWindowOpen()) window.CloseFor(CloseReason::SessionEnd);
+  });
+  SignalWatcher signalWatcher({SIGTERM, SIGINT, SIGHUP},
+                              [&](int) { endFromOutside(CloseReason::TaskManager); });
+
+  shell.Load();
+
+  QTimer tick;
+  tick.setTimerType(Qt::CoarseTimer);
+  QObject::connect(&tick, &QTimer::timeout, &app, [&shell] { shell.OnTick(); });
+  tick.start(1000);
+
+  return app.exec();
+}

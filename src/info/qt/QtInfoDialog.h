@@ -1,0 +1,53 @@
+#pragma once
+// The info dialog's window. The core decides what it says and where it sits;
+// this draws it, laid out in twips and converted with the screen's dpi.
+#include <QCursor>
+#include <QDialog>
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <functional>
+
+#include "app/UiPort.h"
+
+namespace stayvo {
+
+struct InfoPictures {
+  QPixmap logo;
+  QCursor logoCursor;
+  QIcon windowIcon;
+};
+
+struct InfoHandlers {
+  std::function<void(int)> onButton;  // index of the Btn array
+  std::function<void()> onLogo;
+  std::function<void()> onCloseBox;
+};
+
+class QtInfoDialogView : public InfoDialogView {
+ public:
+  explicit QtInfoDialogView(InfoPictures pictures) : pictures_(std::move(pictures)) {}
+  ~QtInfoDialogView() override;
+  void SetHandlers(InfoHandlers handlers) { handlers_ = std::move(handlers); }
+
+  void Create() override;
+  double OuterWidthTwips() override;
+  double OuterHeightTwips() override;
+  void MoveTo(double leftTwips, double topTwips) override;
+  void SetCaption(const std::string& caption) override;
+  void SetInfoText(const std::string& text) override;
+  void Show() override;
+  void Destroy() override;
+
+  // The dialog while it is loaded, else null.
+  QDialog* Dialog() const { return dialog_; }
+
+ private:
+  QMargins FrameMargins() const;
+
+  InfoPictures pictures_;
+  InfoHandlers handlers_;
+  QPointer<QDialog> dialog_;
+};
+
+}  // namespace stayvo
