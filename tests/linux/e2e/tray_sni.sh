@@ -1,0 +1,57 @@
+#!/bin/bash
+# The real program with a StatusNotifierItem host on D-Bus instead of an
+# XEmbed tray: it registers its item, Activate switches auto-ping (the echoes
+# start and the exported picture changes), ContextMenu shows the window.
+source "$(dirname "$0")/lib.sh"
+require Xvfb trayer dbus-daemon gdbus xdotool xwininfo tcpdump ip
+"$PYTHON" -c 'import dbus, gi' 2>/dev/null || skip "python3-dbus or python3-gi is not installed"
+setup
+start_x
+make_namespace
+write_ini 0 0
+
+# A session bus on a file socket: abstract sockets do not reach into the namespace.
+BUS="unix:path=$TMP/session-bus"
+background dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
+wait_for 5 test -S "$TMP/session-bus" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
+background "$PYTHON" "$E2E_DIR/sni_watcher.py" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
+wait_for 5 grep -q ready "$TMP/watcher.log" || { echo "FAIL: the watcher did not start"; exit 1; }
+
+# An XEmbed tray as well: with a host on the bus the icon must go there only.
+start_tray
+start_app "$BUS"
+check "the program registers its item with the watcher" wait_for 10 test -s "$TMP/items"
+ITEM=$(head -n1 "$TMP/items")
+item() {  # item method args...
+  gdbus call --address "$BUS" --dest "$ITEM" --object-path /StatusNotifierItem --method "$@"
+}
+property() { item org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"; }
+
+check "no icon docks in the XEmbed tray as well" no_tray_icon
+check "the tool tip names the program and the clicks" \
+  bash -c "gdbus call --address '$BUS' --dest '$ITEM' --object-path /StatusNotifierItem \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip |
+    grep -q 'Stayvo - Links: AutoPing an/aus. Rechts: Optionen'"
+property IconPixmap >"$TMP/pixmap-off"
+read -r sent letters < <(echoes 2)
+check "no echoes while auto-ping is off (saw $sent)" test "$sent" = 0
+
+item org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
+sleep 0.5
+property IconPixmap >"$TMP/pixmap-on"
+check "Activate changes the picture" bash -c "! cmp -s '$TMP/pixmap-off' '$TMP/pixmap-on'"
+read -r sent letters < <(echoes 4)
+check "Activate switches auto-ping on (saw $sent echoes in 4 s)" in_range "$sent" 2 5
+
+item org.kde.StatusNotifierItem.Activate 0 0 >/dev/null
+sleep 0.5
+property IconPixmap >"$TMP/pixmap-off-again"
+check "Activate again switches back to the off picture" cmp -s "$TMP/pixmap-off" "$TMP/pixmap-off-again"
+
+check "the window is hidden before the menu request" bash -c "! xdotool search --onlyvisible --class stayvo >/dev/null"
+item org.kde.StatusNotifierItem.ContextMenu 0 0 >/dev/null
+check "ContextMenu shows the options window" wait_for 5 has_options_window
+
+kill -TERM "$APP"
+check "SIGTERM ends the program cleanly" app_ended 5
+finish
