@@ -12,7 +12,7 @@ STAYVO_BUILD_PACKAGES=(
 STAYVO_TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
-  xvfb xauth trayer xdotool openbox wmctrl x11-utils imagemagick
+  xvfb xauth trayer xdotool openbox icewm wmctrl x11-utils imagemagick
   iproute2 iputils-ping tcpdump procps psmisc
   desktop-file-utils
   dbus dbus-x11 python3 python3-dbus python3-gi libglib2.0-bin
