@@ -26,7 +26,7 @@ void DrawCheckBox(QCheckBox& view, const CheckBox& model) {
 
 OptionsWindow::OptionsWindow(Shell& shell, const Pictures& pictures)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                           Qt::WindowCloseButtonHint),
       shell_(shell),
       pictures_(pictures) {
   setObjectName("Form1");

@@ -26,7 +26,7 @@ class InfoWindow : public QDialog {
  public:
   explicit InfoWindow(const InfoHandlers& handlers)
       : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                             Qt::WindowCloseButtonHint),
         handlers_(handlers) {}
 
   // Escape does nothing: the dialog has no cancel button.

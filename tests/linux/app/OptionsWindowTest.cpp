@@ -133,8 +133,8 @@ TEST(OptionsWindowTest, ClickOnTheCheckBoxSwitchesOnceAndTheTrayFollows) {
 
   // The access key works like a click.
   QTest::keyClick(f.window.get(), Qt::Key_T, Qt::AltModifier);
-  QTest::qWait(200);  // the access key animates the click
-  EXPECT_TRUE(f.app.AutoPingActive);
+  // The access key animates the click before it reports it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.app.AutoPingActive; }));
   EXPECT_TRUE(box->isChecked());
 }
 
@@ -164,7 +164,9 @@ TEST(OptionsWindowTest, HideButtonOnlyHidesAndExitButtonUnloadsAndQuits) {
   ViewFixture f;
   f.LoadAndShow();
   ASSERT_TRUE(f.window->isVisible());
-  f.Control<QAbstractButton>("Btn3")->click();
+  // Enter on the focused button presses it, as a click does.
+  f.Control("Btn3")->setFocus();
+  QTest::keyClick(f.Control("Btn3"), Qt::Key_Return);
   EXPECT_FALSE(f.window->isVisible());
   EXPECT_FALSE(f.app.Form1.Visible());
   EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "tray-delete"), 0);
