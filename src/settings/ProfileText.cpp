@@ -123,6 +123,14 @@ std::string_view LineEndOf(std::string_view content) {
   return "\n";
 }
 
+// What the last line needs so that text can follow it: nothing after a line
+// feed; a lone carriage return becomes CR LF, so the line reads as before.
+std::string_view LineEndToComplete(std::string_view content, std::string_view lineEnd) {
+  if (content.empty() || content.back() == '\n') return {};
+  if (content.back() == '\r') return "\n";
+  return lineEnd;
+}
+
 }  // namespace
 
 std::optional<std::string> ProfileLookup(std::string_view content, std::string_view section,
@@ -146,6 +154,11 @@ std::optional<std::string> ProfileUpdate(std::string_view content, std::string_v
   if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) {
     return std::nullopt;
   }
+  // A key line starting like a comment or a section header would not read
+  // back as the key.
+  if (std::string_view(";#[").find(Trim(key).front()) != std::string_view::npos) {
+    return std::nullopt;
+  }
   const std::string entry = std::string(Trim(key)) + "=" + std::string(value);
   const std::string_view lineEnd = LineEndOf(content);
   const auto lines = SplitLines(content);
@@ -154,7 +167,7 @@ std::optional<std::string> ProfileUpdate(std::string_view content, std::string_v
 
   if (range.header == std::string_view::npos) {
     result.assign(content);
-    if (!result.empty() && result.back() != '\n') result += lineEnd;
+    result += LineEndToComplete(content, lineEnd);
     result += "[" + std::string(Trim(section)) + "]";
     result += lineEnd;
     result += entry;
@@ -180,7 +193,7 @@ std::optional<std::string> ProfileUpdate(std::string_view content, std::string_v
   // separating it from the next section stay where they are.
   const Line& after = lines[lastContentLine];
   result.assign(content.substr(0, after.next));
-  if (after.next == after.end) result += lineEnd;  // that line had no line end
+  result += LineEndToComplete(result, lineEnd);  // that line may have had none
   result += entry;
   result += lineEnd;
   result.append(content.substr(after.next));

@@ -19,7 +19,8 @@ std::optional<std::string> ProfileLookup(std::string_view content, std::string_v
 // The content with key set to value: the key's line replaced in place, or
 // added at the end of its section, or the section added at the end of the
 // file. Nothing when a name or the value cannot be written as one line
-// (line breaks, "=" in a key, "]" in a section name) or a name is empty.
+// (line breaks, "=" in a key, "]" in a section name, a key starting with
+// ";", "#" or "[") or a name is empty.
 std::optional<std::string> ProfileUpdate(std::string_view content, std::string_view section,
                                          std::string_view key, std::string_view value);
 

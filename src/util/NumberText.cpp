@@ -1,5 +1,6 @@
 #include "util/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,7 +9,35 @@
 namespace stayvo {
 
 namespace {
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a number too far out for a double lies above its range (rather
+// than below it): its leading digit stands left of the decimal point. The
+// mantissa's digits count as much as the exponent: "400 digits e-4" is huge.
+bool BeyondLargest(std::string_view number) {
+  const std::size_t e = number.find('e');
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::size_t i = e + 1;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+    for (; i < number.size() && exponent < 1000000000; ++i) exponent = exponent * 10 + (number[i] - '0');
+    if (negative) exponent = -exponent;
+  }
+  const std::string_view mantissa = number.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t firstWhole = mantissa.substr(0, point).find_first_not_of('0');
+  long long magnitude = 0;  // decimal places of the leading digit, left of the point
+  if (firstWhole != std::string_view::npos) {
+    magnitude = static_cast<long long>(point - firstWhole);
+  } else if (point < mantissa.size()) {
+    const std::size_t firstFraction = mantissa.substr(point + 1).find_first_not_of('0');
+    magnitude = -static_cast<long long>(std::min(firstFraction, mantissa.size()));
+  }
+  return magnitude + exponent > 0;
+}
+
 }  // namespace
 
 double ReadNumber(std::string_view text) {
@@ -50,11 +79,8 @@ double ReadNumber(std::string_view text) {
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   (void)end;
   if (error == std::errc::result_out_of_range) {
-    // Too large or too small: from_chars leaves value alone. Tell the two apart
-    // by the exponent's sign (a huge mantissa with no exponent is large).
-    const auto e = number.find('e');
-    const bool tiny = e != std::string::npos && number[e + 1] == '-';
-    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    // Too large or too small: from_chars leaves value alone.
+    value = BeyondLargest(number) ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return negative ? -value : value;
 }
