@@ -21,8 +21,10 @@ bool IsHostCharacter(unsigned char c) {
          c == '.' || c >= 0x80;  // letters of international names
 }
 
-// www.example.org or localhost:8080, nothing more.
-bool IsBareHostName(const std::string& target) {
+// www.example.org or localhost:8080, optionally followed by a path or query
+// (www.example.org/?find=x): a web address written without its scheme.
+bool IsBareHostName(const std::string& fullTarget) {
+  const std::string target = fullTarget.substr(0, fullTarget.find_first_of("/?"));
   const std::size_t colon = target.find(':');
   const std::string host = target.substr(0, colon);
   if (host.empty() || host.front() == '-' || host.front() == '.') return false;

@@ -112,6 +112,9 @@ TEST_F(XdgOpenShellTest, EachTargetArrivesAsOneArgument) {
   const Case cases[] = {
       {"www.quorva.example", "https://www.quorva.example"},
       {"localhost:8080", "https://localhost:8080"},
+      {"www.quorva.example/?find_update&app=stayvo&ver=1.0.51&win=6.1.0",
+       "https://www.quorva.example/?find_update&app=stayvo&ver=1.0.51&win=6.1.0"},
+      {"www.quorva.example/a b", "https://www.quorva.example/a b"},
       {"mailto:support@quorva.example?subject=Stayvo%20(V1.0)",
        "mailto:support@quorva.example?subject=Stayvo%20(V1.0)"},
       {"http://www.quorva.example/?find_update&app=Stayvo&ver=1.0.51&win=6.1.0",
