@@ -5,10 +5,12 @@ source "$STAYVO_ROOT/scripts/lib/packages.sh"
 
 stayvo_jobs() { nproc 2>/dev/null || echo 2; }
 
-# Configures and builds the Linux program (and its tests unless told not to).
+# Configures the Linux release build in build/linux and builds the given
+# targets (everything when none is named). The program lands in
+# build/linux/stayvo; run, install and test share the one build.
 stayvo_build_linux() {
-  local build_dir="$1" build_type="$2" tests="$3"
-  cmake -S "$STAYVO_ROOT" -B "$build_dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE="$build_type" -DSTAYVO_BUILD_TESTS="$tests" >/dev/null
-  cmake --build "$build_dir" -j "$(stayvo_jobs)"
+  local build_dir="$STAYVO_ROOT/build/linux" targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake -S "$STAYVO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+    cmake --build "$build_dir" -j "$(stayvo_jobs)" "${targets[@]}"
 }
