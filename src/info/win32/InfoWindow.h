@@ -1,0 +1,63 @@
+#pragma once
+// The info dialog as a Win32 window, laid out in twips and converted with the
+// screen's twips per pixel. The core decides its text, caption and place.
+#include <functional>
+
+#include "app/UiPort.h"
+#include "util/win32/Win32Api.h"
+
+namespace stayvo::win32 {
+
+// The maker's logo carries this tip in both windows.
+inline constexpr const char* kLogoToolTip =
+    "Klicken Sie hier, um noch mehr interessante Quorva-Programme kennenzulernen ...";
+
+class InfoWindow : public InfoDialogView {
+ public:
+  struct Art {
+    HICON icon = nullptr;
+    HCURSOR logoPointer = nullptr;
+    int logoResource = 0;  // RCDATA holding the logo's JPEG
+  };
+  struct Handlers {
+    std::function<void(int)> onButton;  // index of the button array
+    std::function<void()> onLogo;
+    std::function<void()> onCloseBox;
+  };
+
+  // owner is an invisible window that keeps the dialog out of the task bar.
+  InfoWindow(HINSTANCE instance, HWND owner, Art art);
+  void SetHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+  // Null while the dialog is not loaded.
+  HWND Handle() const { return window_; }
+
+  void Create() override;
+  double OuterWidthTwips() override;
+  double OuterHeightTwips() override;
+  void MoveTo(double leftTwips, double topTwips) override;
+  void SetCaption(const std::string& caption) override;
+  void SetInfoText(const std::string& text) override;
+  void Show() override;
+  void Destroy() override;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+
+  HINSTANCE instance_;
+  HWND owner_;
+  Art art_;
+  Handlers handlers_;
+  HWND window_ = nullptr;
+  HWND label_ = nullptr;
+  HWND logo_ = nullptr;
+  HWND toolTips_ = nullptr;
+  HFONT buttonFont_ = nullptr;
+  HFONT textFont_ = nullptr;
+  HBITMAP logoBitmap_ = nullptr;
+  double twipsPerPixelX_ = 15;
+  double twipsPerPixelY_ = 15;
+};
+
+}  // namespace stayvo::win32

@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers the Win32 views share: dialog-like window classes, child
+// controls laid out in pixels, fonts, tool tips and JPEG pictures.
+#include <string>
+
+#include "util/win32/Win32Api.h"
+
+namespace stayvo::win32 {
+
+// A window class that behaves as a dialog (tab order, access keys, default
+// buttons through DefDlgProcW) while the window itself is an ordinary one.
+void RegisterDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure,
+                         HICON icon);
+
+// Client size in pixels to the outer size of a window with this style.
+SIZE OuterSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle);
+
+struct PixelRect {
+  int left, top, width, height;
+};
+
+HWND CreateControl(HWND parent, const wchar_t* className, const std::string& text, DWORD style,
+                   PixelRect place, int id, HFONT font);
+
+// A font by face name and point size, at the screen's resolution.
+HFONT CreatePointFont(const wchar_t* face, double points, bool bold = false);
+
+HWND CreateToolTips(HWND owner);
+void AddToolTip(HWND toolTips, HWND owner, HWND tool, const std::string& text);
+
+// A JPEG (or any picture OLE reads) from an RCDATA resource, drawn stretched
+// into a bitmap of the given size; null when the resource cannot be read.
+HBITMAP LoadStretchedPicture(HINSTANCE instance, int resourceId, int width, int height);
+
+// Lone CRs, which the core uses as line breaks, as CR LF for DrawText.
+std::wstring WithWindowsLineBreaks(const std::wstring& text);
+
+}  // namespace stayvo::win32

@@ -1,0 +1,38 @@
+#pragma once
+// The program's location, the normal-file search, the OS version, the clock
+// and the screen, through kernel32 and user32.
+#include <string>
+
+#include "util/SystemPorts.h"
+
+namespace stayvo::win32 {
+
+class Win32FileSystem : public FileSystemPort {
+ public:
+  // GetModuleFileNameA of the running program.
+  std::string ProgramDirectory() override;
+  std::string ExecutableBaseName() override;
+  // FindFirstFileA/FindNextFileA, skipping directories, hidden and system
+  // entries. "Not found" gives an empty text, any other failure throws.
+  std::string FindFirstNormalFile(const std::string& path) override;
+  // SetFileAttributesA(FILE_ATTRIBUTE_NORMAL).
+  bool SetAttributesNormal(const std::string& path) override;
+  // DeleteFileA.
+  bool DeleteFile(const std::string& path) override;
+};
+
+class Win32System : public SystemPort {
+ public:
+  // GetVersionExA with a zeroed 148-byte OSVERSIONINFOA.
+  OsVersionRecord QueryOsVersion() override;
+  double SecondsSinceMidnight() override;
+  int LocalYear() override;
+  // GetSystemMetrics in pixels, scaled by the screen's twips per pixel
+  // (1440 / logical dots per inch: 15 at 96 dpi).
+  ScreenMetrics Screen() override;
+};
+
+// Full path of the running executable (GetModuleFileNameA), as UTF-8.
+std::string ModulePath();
+
+}  // namespace stayvo::win32
