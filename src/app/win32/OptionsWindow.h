@@ -1,0 +1,64 @@
+#pragma once
+// The options window Form1 in plain user32 and common controls, and the rest
+// of what the core asks of the toolkit (UiPort). The window draws the core's
+// control models and reports the user's actions to them.
+#include <array>
+
+#include "app/Shell.h"
+#include "app/UiPort.h"
+#include "util/win32/Win32Api.h"
+
+namespace stayvo::win32 {
+
+class OptionsWindow : public UiPort {
+ public:
+  // owner is an invisible window that keeps Form1 out of the task bar.
+  OptionsWindow(HINSTANCE instance, HWND owner);
+  OptionsWindow(const OptionsWindow&) = delete;
+  OptionsWindow& operator=(const OptionsWindow&) = delete;
+
+  // Creates the window hidden, with its controls and the one-second timer.
+  void Create();
+  // Connects the window to the shell's models and events. Before Load.
+  void Bind(Shell& shell);
+  // Null once the window is destroyed.
+  HWND Handle() const { return window_; }
+
+  void ShowMessage(const std::string& text, MessageIcon icon) override;
+  NativeHandle MainWindowHandle() override;
+  NativeHandle ImageListIcon(int picture) override;
+  void UnloadMainWindow() override;
+  void Quit() override;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnCommand(int id, int code);
+  // Runs the close request; every reason but the user's own destroys the window.
+  void RequestClose(CloseReason reason);
+  void CreateControls();
+  void UpdateClock();
+  void DrawWindow();
+  void DrawCheckBox(HWND control, const CheckBox& model);
+  void DrawIntervalList();
+
+  HINSTANCE instance_;
+  HWND owner_;
+  Shell* shell_ = nullptr;
+  HWND window_ = nullptr;
+  HWND doPinkChk_ = nullptr;
+  HWND autoStartChk_ = nullptr;
+  HWND intervalList_ = nullptr;
+  HWND statusBar_ = nullptr;
+  HWND logo_ = nullptr;
+  HWND banner_ = nullptr;
+  HWND toolTips_ = nullptr;
+  HFONT font_ = nullptr;
+  HCURSOR logoPointer_ = nullptr;
+  // Image list pictures 1 to 3 in the large and the small size.
+  std::array<HICON, 4> largeIcons_{};
+  std::array<HICON, 4> smallIcons_{};
+  bool shownBefore_ = false;
+};
+
+}  // namespace stayvo::win32

@@ -1,0 +1,73 @@
+// Stayvo.exe: the Win32 front end over the portable core.
+#include "app/Shell.h"
+#include "app/win32/OptionsWindow.h"
+#include "app/win32/ResourceIds.h"
+#include "info/win32/InfoWindow.h"
+#include "info/win32/Win32Shell.h"
+#include "probe/win32/Win32Network.h"
+#include "settings/win32/Win32Settings.h"
+#include "tray/win32/Win32Tray.h"
+#include "util/win32/Win32Api.h"
+#include "util/win32/Win32System.h"
+// After <windows.h>, which Win32Api.h brings in.
+#include <commctrl.h>
+
+namespace {
+
+// A probe's texts go nowhere.
+class DiscardedStatus : public stayvo::StatusSink {
+ public:
+  void StatusOut(const std::string&) override {}
+};
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  using namespace stayvo;
+  using namespace stayvo::win32;
+
+  INITCOMMONCONTROLSEX commonControls{sizeof(commonControls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&commonControls);
+
+  // Owner of both windows, never shown: owned windows stay out of the task bar.
+  const HWND owner = CreateWindowExW(0, L"STATIC", L"Stayvo", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                     nullptr, instance, nullptr);
+
+  Win32Network network;
+  DiscardedStatus status;
+  Win32Profile profile;
+  Win32Registry registry;
+  Win32FileSystem files;
+  Win32System system;
+  Win32Shell shellPort;
+  Shell* shell = nullptr;
+  Win32Tray tray([&shell](NativeHandle window, std::uint32_t message, std::uintptr_t wParam,
+                          std::intptr_t lParam) {
+    return shell->OnWindowMessage(window, message, wParam, lParam);
+  });
+  const auto programIcon = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDI_STAYVO), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+  const auto logoPointer = static_cast<HCURSOR>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDC_LOGO_POINTER), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+  InfoWindow info(instance, owner, {programIcon, logoPointer, IDR_LOGO});
+  OptionsWindow options(instance, owner);
+  options.Create();
+  if (options.Handle() == nullptr) return 1;
+
+  Shell app(Ports{options, network, status, profile, registry, files, system, shellPort, tray, info});
+  shell = &app;
+  info.SetHandlers({[&app](int index) { app.OnInfoButtonClick(index); },
+                    [&app] { app.OnInfoLogoClick(); }, [&app] { app.OnInfoCloseBox(); }});
+  options.Bind(app);
+  app.Load();
+
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (options.Handle() != nullptr && IsDialogMessageW(options.Handle(), &message)) continue;
+    if (info.Handle() != nullptr && IsDialogMessageW(info.Handle(), &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  DestroyWindow(owner);
+  return static_cast<int>(message.wParam);
+}
