@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Stayvo.exe end to end under Wine: on a private Xvfb display with a tray
+# host, inside a network namespace of its own in which the probe host is
+# loopback. Watches its echo requests with tcpdump, clicks its tray icon,
+# takes the icon away as a restarting shell would, and ends it as a task
+# manager does. Usage: e2e.sh Stayvo.exe stayvo_poke.exe
+# STAYVO_SCREENSHOT=file.png also saves a picture of the options window.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=tests/win32/wine-lib.sh
+source "$here/wine-lib.sh"
+# A German Windows: date and time in the status bar. Wine takes the locale
+# from its name alone; only the file names would need glibc to know it, and
+# the ones used here are ASCII.
+STAYVO_WINE_LOCALE="${STAYVO_E2E_LOCALE:-de_DE.UTF-8}"
+
+stayvo_exe="$1"
+poke_exe="$2"
+wine_require_prefix
+for tool in trayer xdotool xwininfo tcpdump; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  netns_run_end
+  netns_stop
+  display_stop
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+check() {  # check "what" command...
+  local what="$1"
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what"
+    failures=$((failures + 1))
+  fi
+}
+
+display_start || exit 77
+netns_start || exit 77
+
+trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
+pids+=($!)
+
+# The program and its settings beside it, with a line written by hand.
+cp "$stayvo_exe" "$work/Stayvo.exe"
+printf '; von Hand: jede Sekunde pingen\r\n[Options]\r\nInterval=0\r\nPingOnStartup=1\r\n' \
+  >"$work/Stayvo.ini"
+
+ip netns exec "$STAYVO_NETNS" tcpdump -i lo -n -l -tt -U 'icmp[icmptype] = icmp-echo' \
+  >"$work/echoes.txt" 2>"$work/tcpdump.log" &
+pids+=($!)
+sleep 1
+
+( cd "$work" && netns_wine_run Stayvo.exe >"$work/stayvo.log" 2>&1 ) &
+stayvo_pid=$!
+pids+=("$stayvo_pid")
+
+netns_wine_run "$poke_exe" wait || { echo "FAILED: Stayvo.exe did not open its window"; exit 1; }
+
+# The tray icon: Wine docks it into trayer's panel as a window of explorer.exe.
+tray_icon() {
+  xwininfo -root -tree | awk '/"explorer.exe"/ && / 2[0-9]x[0-9]+\+[0-9]+\+[0-9]+ / { print $1 }' \
+    | while read -r window; do
+        [ "$(xwininfo -id "$window" | awk '/Map State/ { print $3 }')" = IsViewable ] && echo "$window"
+      done | head -n1
+}
+wait_for() {  # wait_for seconds command...
+  local seconds="$1" i
+  shift
+  for i in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+has_icon() { [ -n "$(tray_icon)" ]; }
+has_no_icon() { [ -z "$(tray_icon)" ]; }
+echo_count() { grep -c 'ICMP echo request.*length 72' "$work/echoes.txt" || true; }
+
+check "the tray icon is shown" wait_for 10 has_icon
+
+# PingOnStartup=1 with the 0:01 interval: about one echo a second, 64 letters each.
+start=$(echo_count)
+sleep 5
+sent=$(($(echo_count) - start))
+check "about one 64-letter echo a second while auto-ping is on ($sent in 5 s)" \
+  test "$sent" -ge 3 -a "$sent" -le 7
+check "every echo goes to the probe host's loopback address" \
+  bash -c "! grep 'echo request' '$work/echoes.txt' | grep -v '127.0.0.1 > 127.0.0.1'"
+
+# A left click on the icon switches auto-ping off.
+xdotool mousemove --window "$(tray_icon)" 10 15 click 1
+sleep 1.5
+before=$(echo_count)
+sleep 3
+check "no echo after the left click" test "$(echo_count)" -eq "$before"
+
+# A right click shows the options window.
+xdotool mousemove --window "$(tray_icon)" 10 15 click 3
+options_shown() {
+  local window
+  for window in $(xdotool search --name '^Stayvo$' 2>/dev/null); do
+    [ "$(xwininfo -id "$window" | awk '/Map State/ { print $3 }')" = IsViewable ] && return 0
+  done
+  return 1
+}
+check "the right click shows the options window" wait_for 5 options_shown
+if [ -n "${STAYVO_SCREENSHOT:-}" ] && command -v import >/dev/null; then
+  sleep 1
+  window=$(xdotool search --name '^Stayvo$' | while read -r w; do
+    [ "$(xwininfo -id "$w" | awk '/Map State/ { print $3 }')" = IsViewable ] && echo "$w"; done | head -n1)
+  import -window "$window" -frame "$STAYVO_SCREENSHOT" 2>/dev/null \
+    || import -window "$window" "$STAYVO_SCREENSHOT"
+  echo "screenshot: $STAYVO_SCREENSHOT"
+fi
+
+# The shell forgets the icon, then announces its restart: the icon returns.
+netns_wine_run "$poke_exe" drop-icon
+check "the icon is gone when the shell drops it" wait_for 5 has_no_icon
+netns_wine_run "$poke_exe" shell-restarted
+check "the icon is back after TaskbarCreated" wait_for 5 has_icon
+
+# A bare WM_CLOSE from another program (a task manager) ends Stayvo.
+netns_wine_run "$poke_exe" close
+ended() { ! kill -0 "$stayvo_pid" 2>/dev/null; }
+check "a WM_CLOSE from outside ends the program" wait_for 15 ended
+status=0
+wait "$stayvo_pid" || status=$?
+check "the program exits with 0 (got $status)" test "$status" -eq 0
+check "the tray icon is removed" has_no_icon
+check "Stayvo.ini keeps the hand-written line" grep -q '^; von Hand: jede Sekunde pingen' "$work/Stayvo.ini"
+check "Stayvo.ini keeps its settings" grep -q '^PingOnStartup=1' "$work/Stayvo.ini"
+
+echo "end to end: $failures failed"
+[ "$failures" -eq 0 ]
