@@ -22,6 +22,11 @@ STAYVO_TEST_PACKAGES=(
 STAYVO_WINDOWS_PACKAGES=(
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
+  # Recommended by Wine, left out by --no-install-recommends: its own fonts
+  # (MS Sans Serif, Tahoma, Marlett) and the X extensions for text, pointers
+  # and screens.
+  fonts-wine libxrender1:i386 libxcursor1:i386 libxrandr2:i386 libxinerama1:i386
+  libxi6:i386 libxfixes3:i386 libxcomposite1:i386
 )
 
 # Benchmarks.
