@@ -242,6 +242,31 @@ TEST_F(OptionsWindowTest, TheExitButtonEndsTheProgramAndTheHideButtonOnlyHides) 
   EXPECT_TRUE(Pump());
 }
 
+TEST_F(OptionsWindowTest, KeysWorkAsInADialogSpaceAndEnterPressTheFocusedButton) {
+  SendMessageW(window, kTrayCallbackMessage, 0, WM_RBUTTONDOWN);
+  auto press = [this](HWND target, UINT message, WPARAM key) {
+    MSG msg{target, message, key, 0, 0, {0, 0}};
+    if (!IsDialogMessageW(window, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  };
+  // Alt+T, the timer switch's access key.
+  press(GetFocus(), WM_SYSCHAR, 't');
+  Pump();
+  EXPECT_TRUE(app->AutoPingActive);
+  // Escape is no close: the window has no cancel button.
+  press(GetFocus(), WM_KEYDOWN, VK_ESCAPE);
+  EXPECT_FALSE(Pump());
+  EXPECT_TRUE(IsWindowVisible(window));
+  // Tab from the focus on to the info button, then Enter: the dialog opens.
+  SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control(kInfo)), TRUE);
+  ASSERT_EQ(GetFocus(), Control(kInfo));
+  press(Control(kInfo), WM_KEYDOWN, VK_RETURN);
+  Pump();
+  EXPECT_TRUE(app->Info().Loaded());
+}
+
 TEST_F(OptionsWindowTest, TheInfoDialogKeepsTheProgramAliveUntilItIsClosed) {
   SendMessageW(Control(kInfo), BM_CLICK, 0, 0);
   const HWND dialog = info->Handle();
