@@ -57,7 +57,7 @@ cp "$stayvo_exe" "$work/Stayvo.exe"
 printf '; von Hand: jede Sekunde pingen\r\n[Options]\r\nInterval=0\r\nPingOnStartup=1\r\n' \
   >"$work/Stayvo.ini"
 
-ip netns exec "$STAYVO_NETNS" tcpdump -i lo -n -l -tt -U 'icmp[icmptype] = icmp-echo' \
+ip netns exec "$STAYVO_NETNS" tcpdump -i lo -n -l -tt -U -A 'icmp[icmptype] = icmp-echo' \
   >"$work/echoes.txt" 2>"$work/tcpdump.log" &
 pids+=($!)
 sleep 1
@@ -98,6 +98,10 @@ check "about one 64-letter echo a second while auto-ping is on ($sent in 5 s)" \
   test "$sent" -ge 3 -a "$sent" -le 7
 check "every echo goes to the probe host's loopback address" \
   bash -c "! grep 'echo request' '$work/echoes.txt' | grep -v '127.0.0.1 > 127.0.0.1'"
+cp "$work/echoes.txt" "$work/echoes-now.txt"
+requests=$(grep -c 'ICMP echo request' "$work/echoes-now.txt" || true)
+letters=$(grep -cE '[A-Z]{64}' "$work/echoes-now.txt" || true)
+check "every echo carries 64 capital letters" test "$letters" -eq "$requests"
 
 # A left click on the icon switches auto-ping off.
 xdotool mousemove --window "$(tray_icon)" 10 15 click 1
