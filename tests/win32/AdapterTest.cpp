@@ -95,7 +95,7 @@ TEST_F(ProfileTest, WritingTheIntervalKeepsEveryOtherLineAndTheCrLfEnds) {
   const std::string path = dir + "Stayvo.ini";
   // A hand-edited file: comments, another section, a key the program does
   // not know, text in the ANSI code page. (No blank line: Wine's profile
-  // writer drops blank lines, Windows keeps them.)
+  // writer drops blank lines.)
   const std::string before = "; von Hand geschrieben\r\n"
                              "[Andere]\r\n"
                              "Schl" + Utf8ToAnsi("ü") + "ssel=Wert\r\n"
