@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kRecordAddressOffset = 0;
 constexpr std::size_t kRecordDataSizeOffset = 12;
 constexpr std::size_t kRecordDataOffset = kEchoReplyRecordSize;
-constexpr std::size_t kReceiveBufferSize = 65536;
+// Our reply is 72 bytes (92 with the IP header); anything longer is not ours.
+constexpr std::size_t kReceiveBufferSize = 1500;
 
 int HandleToFd(IcmpHandle handle) {
   if (handle == 0 || handle - 1 > static_cast<IcmpHandle>(std::numeric_limits<int>::max()))
@@ -205,7 +206,7 @@ std::uint32_t LinuxNetwork::IcmpSendEcho(IcmpHandle handle, std::uint32_t destin
   }
 
   const auto deadline = start + std::chrono::milliseconds(timeoutMs);
-  std::vector<std::uint8_t> packet(kReceiveBufferSize);
+  std::array<std::uint8_t, kReceiveBufferSize> packet;  // nothing to allocate or clear per echo
   for (;;) {
     const auto now = Clock::now();
     if (now >= deadline) break;
