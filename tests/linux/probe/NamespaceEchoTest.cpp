@@ -215,7 +215,9 @@ const EchoCase kEchoCases[] = {
 class NamespaceEcho : public ::testing::TestWithParam<std::tuple<IcmpSocketKind, EchoCase>> {};
 
 TEST_P(NamespaceEcho, StatusInTheRecord) {
-  const auto [kind, c] = GetParam();
+  // Named copies rather than a structured binding: lambdas capture them.
+  const IcmpSocketKind kind = std::get<0>(GetParam());
+  const EchoCase c = std::get<1>(GetParam());
   topology->a->AllowPingSockets(kind == IcmpSocketKind::Datagram);
   const EchoOutcome outcome = topology->a->Inside([&] { return Echo(c.destination, kPayload); });
   ASSERT_EQ(outcome.kind, kind);
