@@ -26,7 +26,7 @@
 
 namespace {
 
-// The probe's status texts go nowhere, as in the original program.
+// No window, file or log shows a probe's outcome: its texts go nowhere.
 class DiscardStatus : public stayvo::StatusSink {
  public:
   void StatusOut(const std::string&) override {}
