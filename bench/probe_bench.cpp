@@ -1,0 +1,91 @@
+// Whole keep-alive probes as the program makes them: the core's probe cycle
+// (sockets start, lookup, payload, echo, status text, sockets stop) over the
+// Linux network adapter. Run it inside a network namespace whose hosts file
+// maps the probe host to a test address.
+//   stayvo_probe_bench host          the probe host's name
+//   stayvo_probe_bench cost N        N probes back to back; per probe
+//                                    "wall_us cpu_us"
+//   stayvo_probe_bench rtt N GAP_MS  N probes GAP_MS apart; per probe the
+//                                    round-trip time it reported, in ms
+// Any probe without a reply ends the run with its status text and exit 1.
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "probe/Probe.h"
+#include "probe/linux/LinuxNetwork.h"
+
+namespace {
+
+struct LastText : stayvo::StatusSink {
+  void StatusOut(const std::string& text) override { last = text; }
+  std::string last;
+};
+
+struct Messages : stayvo::MessageBoxPort {
+  void ShowMessage(const std::string& text, stayvo::MessageIcon) override {
+    std::fprintf(stderr, "message box: %s\n", text.c_str());
+  }
+};
+
+double Micros(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+// The milliseconds of a success text "[address] = N ms", or -1.
+long RoundTrip(const std::string& text) {
+  const auto equals = text.find("] = ");
+  if (text.empty() || text[0] != '[' || equals == std::string::npos) return -1;
+  return std::strtol(text.c_str() + equals + 4, nullptr, 10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "host") {
+    std::printf("%s\n", stayvo::ProbeHostName().c_str());
+    return 0;
+  }
+  if ((mode != "cost" && mode != "rtt") || argc < 3) {
+    std::fprintf(stderr, "usage: %s host | cost N | rtt N GAP_MS\n", argv[0]);
+    return 2;
+  }
+  const int count = std::atoi(argv[2]);
+  const int gapMs = argc > 3 ? std::atoi(argv[3]) : 0;
+
+  stayvo::LinuxNetwork network;
+  Messages messages;
+  stayvo::GenericWinsockModule winsock(network, messages);
+  stayvo::RandomGenerator random;
+  random.Seed(12345.0);
+  LastText sink;
+  stayvo::Probe probe(winsock, random, sink);
+
+  for (int i = 0; i < count; ++i) {
+    const double wall = Micros(CLOCK_MONOTONIC);
+    const double cpu = Micros(CLOCK_PROCESS_CPUTIME_ID);
+    probe.ProbeOnce();
+    const double wallUs = Micros(CLOCK_MONOTONIC) - wall;
+    const double cpuUs = Micros(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    const long rtt = RoundTrip(sink.last);
+    if (rtt < 0) {
+      std::fprintf(stderr, "probe %d: %s\n", i + 1, sink.last.c_str());
+      return 1;
+    }
+    if (mode == "cost") {
+      std::printf("%.1f %.1f\n", wallUs, cpuUs);
+    } else {
+      std::printf("%ld\n", rtt);
+      std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+    }
+  }
+  return 0;
+}
