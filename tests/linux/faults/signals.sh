@@ -1,0 +1,53 @@
+#!/bin/bash
+# The real program and the signals not covered by the end-to-end tests:
+# SIGINT and SIGHUP remove the tray icon and end it cleanly, as SIGTERM does;
+# SIGKILL at any moment of its start, while it writes the interval back into
+# a large settings file, leaves that file whole: the old one or the new one.
+source "$(dirname "$0")/../e2e/lib.sh"
+require Xvfb trayer xdotool xwininfo ip
+setup
+start_x
+start_tray
+make_namespace
+write_ini 6 0
+
+for signal in INT HUP; do
+  start_app
+  check "started for SIG$signal, the icon appears" wait_for 10 has_tray_icon
+  kill -"$signal" "$APP"
+  check "SIG$signal removes the tray icon" wait_for 5 no_tray_icon
+  check "SIG$signal ends the program cleanly" app_ended 5
+done
+check "Stayvo.ini keeps every line" cmp "$TMP/Stayvo.ini.before" "$TMP/prog/Stayvo.ini"
+
+# 3 MB of someone else's data after our section: the write at start takes a
+# while. "Interval=2.5" reads as index 2, which the start writes back.
+data=$(head -c 3000000 /dev/zero | tr '\0' 'x')
+printf '; Von Hand\r\n[Options]\r\nInterval=2.5\r\n\r\n[Fremd]\r\nDaten=%s\r\n' "$data" >"$TMP/old.ini"
+printf '; Von Hand\r\n[Options]\r\nInterval=2\r\n\r\n[Fremd]\r\nDaten=%s\r\n' "$data" >"$TMP/new.ini"
+old=0 new=0 broken=0 leftovers=0
+for round in $(seq 15); do
+  cp "$TMP/old.ini" "$TMP/prog/Stayvo.ini"
+  start_app
+  # Start-up takes some tens of ms; the write lies within the first 150.
+  sleep "0.$(printf '%03d' $((RANDOM % 150)))"
+  kill -KILL "$APP"
+  wait "$APP" 2>/dev/null
+  APP=""
+  if cmp -s "$TMP/prog/Stayvo.ini" "$TMP/old.ini"; then
+    old=$((old + 1))
+  elif cmp -s "$TMP/prog/Stayvo.ini" "$TMP/new.ini"; then
+    new=$((new + 1))
+  else
+    broken=$((broken + 1))
+    echo "round $round: Stayvo.ini is neither ($(stat -c %s "$TMP/prog/Stayvo.ini") bytes)"
+  fi
+  for f in "$TMP"/prog/.Stayvo.ini.*; do
+    [ -e "$f" ] && leftovers=$((leftovers + 1)) && rm -f "$f"
+  done
+  wait_for 5 no_tray_icon
+done
+echo "15 kills: old file $old, new file $new, damaged $broken; hidden temporary files left: $leftovers"
+check "SIGKILL never leaves a damaged settings file" test "$broken" = 0
+check "some kills came before the write and some after it" test "$old" -gt 0 -a "$new" -gt 0
+finish
