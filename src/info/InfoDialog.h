@@ -10,9 +10,6 @@
 namespace stayvo {
 
 inline constexpr const char* kProductDescription = "Hält Ihre Internetverbindung stabil ...";
-// Client area of the dialog in twips.
-inline constexpr double kInfoClientWidthTwips = 9390;
-inline constexpr double kInfoClientHeightTwips = 6360;
 
 enum InfoButton { kInfoMailButton = 0, kInfoUpdateButton = 1, kInfoCloseButton = 3 };
 

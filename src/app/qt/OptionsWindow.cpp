@@ -6,14 +6,12 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "app/OptionsLayout.h"
 #include "app/qt/X11Window.h"
 
 namespace stayvo {
 
 namespace {
-
-constexpr int kClientWidth = 322;
-constexpr int kClientHeight = 193;
 
 void DrawCheckBox(QCheckBox& view, const CheckBox& model) {
   const QSignalBlocker quiet(view);
@@ -31,7 +29,7 @@ OptionsWindow::OptionsWindow(Shell& shell, const Pictures& pictures)
       pictures_(pictures) {
   setObjectName("Form1");
   setFont(DialogFont());
-  setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(kOptionsLayout.clientWidth, kOptionsLayout.clientHeight);
   BuildControls();
   SetTabOrder();
   Subscribe();
@@ -44,92 +42,30 @@ OptionsWindow::OptionsWindow(Shell& shell, const Pictures& pictures)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }
-  doPinkChk_->setFocus();
+  // The first stop of the tab order has the focus when the window first shows.
+  findChild<QWidget*>(QString::fromStdString(ControlName(kOptionsLayout.tabOrder.front())))
+      ->setFocus();
   connect(&clock_, &QTimer::timeout, this, [this] { UpdateClock(); });
   clock_.start(1000);
   UpdateClock();
 }
 
 void OptionsWindow::BuildControls() {
-  // Created in this order, so later controls lie on top of earlier ones.
-  auto* statusBar = new QStatusBar(this);
-  statusBar->setObjectName("StatusBar1");
-  statusBar->setSizeGripEnabled(false);
-  statusBar->setGeometry(0, 172, 322, 21);
-  auto* textPanel = new QLabel(statusBar);
-  textPanel->setObjectName("StatusBar1Panel1");
-  timePanel_ = new QLabel(statusBar);
-  timePanel_->setObjectName("StatusBar1Panel2");
-  datePanel_ = new QLabel(statusBar);
-  datePanel_->setObjectName("StatusBar1Panel3");
-  for (QLabel* panel : {textPanel, timePanel_, datePanel_}) {
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setContentsMargins(3, 0, 3, 0);
+  // Created in the table's order, so later controls lie on top of earlier ones.
+  for (const ControlSpec& spec : kOptionsLayout.controls) {
+    QWidget* parent = spec.parent ? findChild<QWidget*>(spec.parent) : this;
+    QWidget* control = CreateControl(spec, parent);
+    control->setObjectName(QString::fromStdString(ControlName(spec)));
+    control->setGeometry(spec.place.left, spec.place.top, spec.place.width, spec.place.height);
+    if (*spec.toolTip) control->setToolTip(QString::fromUtf8(spec.toolTip));
   }
-  statusBar->addWidget(textPanel, 1);
-  statusBar->addPermanentWidget(timePanel_);
-  statusBar->addPermanentWidget(datePanel_);
-
-  AddButton(kExitButton, "Beenden", {268, 88, 49, 37});
-
-  auto* frame2 = new EtchedFrame(QString(), this);
-  frame2->setObjectName("Frame2");
-  frame2->setGeometry(55, 5, 209, 97);
-
-  doPinkChk_ = new WrappedCheckBox("&Timer aktiv", frame2);
-  doPinkChk_->setObjectName("DoPinkChk");
-  doPinkChk_->setGeometry(12, 0, 73, 13);
-  // It sits on the frame's top line in place of a caption.
-  doPinkChk_->setAutoFillBackground(true);
-
-  intervalList_ = new QComboBox(frame2);
-  intervalList_->setObjectName("IntervalList");
-  intervalList_->setGeometry(12, 64, 53, 21);
-  intervalList_->setMaxVisibleItems(8);
-
-  auto* label2 = new QLabel("min:sek", frame2);
-  label2->setObjectName("Label2");
-  label2->setGeometry(68, 68, 36, 13);
-
-  auto* label1 = new QLabel(
-      "In welchen Abständen soll das Signal zum Aufrechterhalten der Verbindung gesendet werden?",
-      frame2);
-  label1->setObjectName("Label1");
-  label1->setGeometry(12, 16, 189, 49);
-  label1->setWordWrap(true);
-  label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // The label's box reaches one pixel into the list below; let clicks through.
-  label1->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-  auto* frame1 = new EtchedFrame("Optionen", this);
-  frame1->setObjectName("Frame1");
-  frame1->setGeometry(55, 112, 209, 53);
-
-  autoStartChk_ = new WrappedCheckBox("Soll das Tool &automatisch aufgerufen werden?", frame1);
-  autoStartChk_->setObjectName("AutoStartChk");
-  autoStartChk_->setGeometry(12, 16, 193, 29);
-
-  AddButton(kInfoButton, "Info", {268, 4, 49, 37});
-  AddButton(kHelpButton, "Hilfe", {268, 44, 49, 37});
-  AddButton(kHideButton, "Fenster schließen", {268, 128, 49, 37});
-
-  image2_ = new ClickablePicture(this);
-  image2_->setObjectName("Image2");
-  image2_->setGeometry(340, 208, 31, 55);
-  image2_->setPixmap(pictures_.Banner());
-  image2_->setCursor(pictures_.MouseCursor());
-  image2_->setToolTip("Klicken Sie hier für die neuesten Nachrichten unseres Partner-Magazins ...");
-  image2_->onClick = [this] { shell_.OnBannerClick(); };
-
-  image1_ = new ClickablePicture(this);
-  image1_->setObjectName("Image1");
-  image1_->setGeometry(4, 4, 46, 164);
-  image1_->setPixmap(pictures_.Logo());
-  image1_->setCursor(pictures_.MouseCursor());
-  image1_->setToolTip(
-      "Klicken Sie hier, um noch mehr interessante Quorva-Programme kennenzulernen ...");
+  doPinkChk_ = findChild<WrappedCheckBox*>("DoPinkChk");
+  autoStartChk_ = findChild<WrappedCheckBox*>("AutoStartChk");
+  intervalList_ = findChild<QComboBox*>("IntervalList");
+  image1_ = findChild<ClickablePicture*>("Image1");
+  image2_ = findChild<ClickablePicture*>("Image2");
   image1_->onClick = [this] { shell_.OnLogoClick(); };
+  image2_->onClick = [this] { shell_.OnBannerClick(); };
 
   // User actions only: clicked and activated are never sent for changes
   // made in code, so a redraw cannot come back as a second report.
@@ -147,25 +83,82 @@ void OptionsWindow::BuildControls() {
   });
 }
 
-QPushButton* OptionsWindow::AddButton(int index, const QString& toolTip, const QRect& place) {
-  auto* button = new QPushButton(this);
-  button->setObjectName(QString("Btn%1").arg(index));
-  button->setGeometry(place);
-  button->setIcon(pictures_.ButtonIcon(index));
-  button->setIconSize({32, 32});
-  button->setToolTip(toolTip);
-  // Enter on a focused button presses it, as the space bar does.
-  button->setAutoDefault(true);
-  connect(button, &QPushButton::clicked, this, [this, index] { shell_.OnButtonClick(index); });
-  return button;
+QWidget* OptionsWindow::CreateControl(const ControlSpec& spec, QWidget* parent) {
+  const QString text = QString::fromUtf8(spec.text);
+  switch (spec.kind) {
+    case ControlKind::kStatusBar:
+      return CreateStatusBar(parent);
+    case ControlKind::kFrame:
+      return new EtchedFrame(text, parent);
+    case ControlKind::kCheckBox: {
+      auto* box = new WrappedCheckBox(text, parent);
+      // On a frame's top line it hides the line, as a caption does.
+      box->setAutoFillBackground(spec.parent != nullptr && spec.place.top == 0);
+      return box;
+    }
+    case ControlKind::kDropDownList: {
+      auto* list = new QComboBox(parent);
+      list->setMaxVisibleItems(8);
+      return list;
+    }
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(text, parent);
+      // A box of several lines wraps its text from the top; one line stays centred.
+      if (spec.place.height >= 2 * label->fontMetrics().lineSpacing()) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      }
+      // A label's box may reach into the control below; let clicks through.
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return label;
+    }
+    case ControlKind::kPictureButton: {
+      auto* button = new QPushButton(parent);
+      button->setIcon(pictures_.LayoutIcon(spec.picture));
+      button->setIconSize({32, 32});
+      // Enter on a focused button presses it, as the space bar does.
+      button->setAutoDefault(true);
+      const int index = spec.index;
+      connect(button, &QPushButton::clicked, this, [this, index] { shell_.OnButtonClick(index); });
+      return button;
+    }
+    case ControlKind::kPicture: {
+      auto* picture = new ClickablePicture(parent);
+      picture->setPixmap(pictures_.LayoutPixmap(spec.picture));
+      picture->setCursor(pictures_.MouseCursor());
+      return picture;
+    }
+    case ControlKind::kPushButton:
+    case ControlKind::kLine:
+      break;  // the info dialog's kinds
+  }
+  return new QWidget(parent);
+}
+
+QStatusBar* OptionsWindow::CreateStatusBar(QWidget* parent) {
+  auto* statusBar = new QStatusBar(parent);
+  statusBar->setSizeGripEnabled(false);
+  auto* textPanel = new QLabel(statusBar);
+  textPanel->setObjectName("StatusBar1Panel1");
+  timePanel_ = new QLabel(statusBar);
+  timePanel_->setObjectName("StatusBar1Panel2");
+  datePanel_ = new QLabel(statusBar);
+  datePanel_->setObjectName("StatusBar1Panel3");
+  for (QLabel* panel : {textPanel, timePanel_, datePanel_}) {
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setContentsMargins(3, 0, 3, 0);
+  }
+  statusBar->addWidget(textPanel, 1);
+  statusBar->addPermanentWidget(timePanel_);
+  statusBar->addPermanentWidget(datePanel_);
+  return statusBar;
 }
 
 void OptionsWindow::SetTabOrder() {
-  const char* order[] = {"DoPinkChk", "IntervalList", "AutoStartChk", "Btn5",
-                         "Btn10",     "Btn0",         "Btn3"};
   QWidget* previous = nullptr;
-  for (const char* name : order) {
-    auto* control = findChild<QWidget*>(name);
+  for (const ControlRef& ref : kOptionsLayout.tabOrder) {
+    auto* control = findChild<QWidget*>(QString::fromStdString(ControlName(ref)));
     if (previous) setTabOrder(previous, control);
     previous = control;
   }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "app/ControlLayout.h"
 #include "app/Shell.h"
 #include "app/qt/Pictures.h"
 #include "app/qt/Widgets.h"
@@ -34,7 +35,8 @@ class OptionsWindow : public QWidget {
   void DrawIntervalList();
   void DrawBanner();
   void UpdateClock();
-  QPushButton* AddButton(int index, const QString& toolTip, const QRect& place);
+  QWidget* CreateControl(const ControlSpec& spec, QWidget* parent);
+  QStatusBar* CreateStatusBar(QWidget* parent);
 
   Shell& shell_;
   const Pictures& pictures_;

@@ -1,6 +1,6 @@
 #include "app/qt/Pictures.h"
 
-#include "app/Shell.h"
+#include "app/OptionsLayout.h"
 
 // The resources live in a static library: pull them in by name.
 static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
@@ -42,11 +42,24 @@ QIcon Pictures::ImageListIcon(int picture) const {
 }
 
 QIcon Pictures::ButtonIcon(int index) const {
-  switch (index) {
-    case kExitButton: return exit_;
-    case kHideButton: return hide_;
-    case kInfoButton: return info_;
-    case kHelpButton: return help_;
+  const ControlSpec* button = FindControl(kOptionsLayout, "Btn", index);
+  return button ? LayoutIcon(button->picture) : QIcon();
+}
+
+QIcon Pictures::LayoutIcon(LayoutPicture picture) const {
+  switch (picture) {
+    case LayoutPicture::kExitButton: return exit_;
+    case LayoutPicture::kHideButton: return hide_;
+    case LayoutPicture::kInfoButton: return info_;
+    case LayoutPicture::kHelpButton: return help_;
+    default: return {};
+  }
+}
+
+QPixmap Pictures::LayoutPixmap(LayoutPicture picture) const {
+  switch (picture) {
+    case LayoutPicture::kLogo: return logo_;
+    case LayoutPicture::kBanner: return banner_;
     default: return {};
   }
 }

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "app/ControlLayout.h"
+
 namespace stayvo {
 
 class Pictures {
@@ -15,6 +17,10 @@ class Pictures {
   QIcon ImageListIcon(int picture) const;
   // The picture of the options window's button with this index.
   QIcon ButtonIcon(int index) const;
+  // The pictures the window layouts name: the buttons' as icons, the logo
+  // and the banner as pixmaps; null for any other.
+  QIcon LayoutIcon(LayoutPicture picture) const;
+  QPixmap LayoutPixmap(LayoutPicture picture) const;
   // The info dialog's own window icon.
   QIcon InfoIcon() const { return programIcon_; }
   QPixmap Logo() const { return logo_; }

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
+#include "app/OptionsLayout.h"
 #include "app/win32/ResourceIds.h"
-#include "info/win32/InfoWindow.h"
 #include "util/Platform.h"
 #include "util/win32/AnsiText.h"
 #include "util/win32/ViewKit.h"
@@ -15,8 +15,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"StayvoOptions";
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-constexpr int kClientWidth = 322;
-constexpr int kClientHeight = 193;
 
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT_PTR kClockTimer = 2;
@@ -28,37 +26,40 @@ constexpr int kButtonIdBase = 100;
 constexpr int kDoPinkChkId = 120;
 constexpr int kIntervalListId = 121;
 constexpr int kAutoStartChkId = 122;
-constexpr int kLabel1Id = 123;
-constexpr int kLabel2Id = 124;
-constexpr int kFrame1Id = 125;
-constexpr int kFrame2Id = 126;
 constexpr int kImage1Id = 127;
 constexpr int kImage2Id = 128;
 constexpr int kStatusBarId = 129;
 
-// Frames hold no controls in Win32: their contents are placed relative to them.
-constexpr PixelRect kFrame2{55, 5, 209, 97};
-constexpr PixelRect kFrame1{55, 112, 209, 53};
-constexpr PixelRect Inside(PixelRect frame, PixelRect place) {
-  return {frame.left + place.left, frame.top + place.top, place.width, place.height};
+struct NamedId {
+  const char* name;
+  int id;
+};
+constexpr NamedId kControlIds[] = {
+    {"DoPinkChk", kDoPinkChkId}, {"IntervalList", kIntervalListId},
+    {"AutoStartChk", kAutoStartChkId}, {"Label1", 123}, {"Label2", 124}, {"Frame1", 125},
+    {"Frame2", 126}, {"Image1", kImage1Id}, {"Image2", kImage2Id}, {"StatusBar1", kStatusBarId},
+};
+
+int ControlId(const ControlSpec& control) {
+  if (control.index != kNoIndex) return kButtonIdBase + control.index;
+  for (const NamedId& named : kControlIds) {
+    if (Matches(control, named.name)) return named.id;
+  }
+  return 0;
 }
 
-struct PictureButton {
-  int index;
-  PixelRect place;
-  int icon;
-  const char* toolTip;
-};
-// In tab order.
-constexpr PictureButton kButtons[] = {
-    {kInfoButton, {268, 4, 49, 37}, IDI_BTN_INFO, "Info"},
-    {kHelpButton, {268, 44, 49, 37}, IDI_BTN_HELP, "Hilfe"},
-    {kExitButton, {268, 88, 49, 37}, IDI_BTN_EXIT, "Beenden"},
-    {kHideButton, {268, 128, 49, 37}, IDI_BTN_HIDE, "Fenster schließen"},
-};
-
-constexpr const char* kBannerToolTip =
-    "Klicken Sie hier, um die neuesten Nachrichten unseres Partner-Magazins zu lesen ...";
+int PictureResource(LayoutPicture picture) {
+  switch (picture) {
+    case LayoutPicture::kExitButton: return IDI_BTN_EXIT;
+    case LayoutPicture::kHideButton: return IDI_BTN_HIDE;
+    case LayoutPicture::kInfoButton: return IDI_BTN_INFO;
+    case LayoutPicture::kHelpButton: return IDI_BTN_HELP;
+    case LayoutPicture::kLogo: return IDR_LOGO;
+    case LayoutPicture::kBanner: return IDR_BANNER;
+    case LayoutPicture::kNone: break;
+  }
+  return 0;
+}
 
 HICON LoadIconSized(HINSTANCE instance, int id, int width, int height) {
   return static_cast<HICON>(
@@ -82,11 +83,13 @@ void OptionsWindow::Create() {
   RegisterDialogClass(instance_, kClassName, &Procedure, nullptr);
 
   // Centred on the screen when created; it keeps its place afterwards.
-  const SIZE outer = OuterSize(kClientWidth, kClientHeight, kStyle, kExStyle);
+  const SIZE outer =
+      OuterSize(kOptionsLayout.clientWidth, kOptionsLayout.clientHeight, kStyle, kExStyle);
   const int left = (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2;
-  const HWND created = CreateWindowExW(kExStyle, kClassName, L"", kStyle, left, top, outer.cx,
-                                       outer.cy, owner_, nullptr, instance_, this);
+  const HWND created =
+      CreateWindowExW(kExStyle, kClassName, Utf8ToWide(kOptionsLayout.caption).c_str(), kStyle,
+                      left, top, outer.cx, outer.cy, owner_, nullptr, instance_, this);
   window_ = created;
   if (window_ == nullptr) return;
   // A fixed frame: the system menu offers only moving and closing.
@@ -102,59 +105,83 @@ void OptionsWindow::Create() {
 
 void OptionsWindow::CreateControls() {
   font_ = CreatePointFont(L"MS Sans Serif", 8);
-  constexpr DWORD kTabStop = WS_VISIBLE | WS_TABSTOP | WS_GROUP;
-  // Check boxes are drawn from their models: Windows must not tick them itself.
-  doPinkChk_ = CreateControl(window_, L"BUTTON", "&Timer aktiv", kTabStop | BS_3STATE,
-                             Inside(kFrame2, {12, 0, 73, 13}), kDoPinkChkId, font_);
-  intervalList_ = CreateControl(window_, L"COMBOBOX", "",
-                                kTabStop | CBS_DROPDOWNLIST | WS_VSCROLL,
-                                Inside(kFrame2, {12, 64, 53, 21 + 17 * 14}), kIntervalListId, font_);
-  autoStartChk_ = CreateControl(window_, L"BUTTON", "Soll das Tool &automatisch aufgerufen werden?",
-                                kTabStop | BS_3STATE | BS_MULTILINE,
-                                Inside(kFrame1, {12, 16, 193, 29}), kAutoStartChkId, font_);
   toolTips_ = CreateToolTips(window_);
-  const int iconSize = 32;
-  for (const auto& button : kButtons) {
-    const HWND control = CreateControl(window_, L"BUTTON", "", kTabStop | BS_PUSHBUTTON | BS_ICON,
-                                       button.place, kButtonIdBase + button.index, font_);
-    const HICON icon = LoadIconSized(instance_, button.icon, iconSize, iconSize);
-    SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
-    AddToolTip(toolTips_, window_, control, button.toolTip);
+  // The dialog manager tabs in creation order, so the tab order comes first.
+  // Frames come last: they lie beneath the controls drawn on their edges.
+  for (const ControlRef& ref : kOptionsLayout.tabOrder) {
+    CreateFromLayout(*FindControl(kOptionsLayout, ref));
   }
-  CreateControl(window_, L"STATIC",
-                "In welchen Abständen soll das Signal zum Aufrechterhalten der Verbindung "
-                "gesendet werden?",
-                WS_VISIBLE | SS_LEFT, Inside(kFrame2, {12, 16, 189, 49}), kLabel1Id, font_);
-  CreateControl(window_, L"STATIC", "min:sek", WS_VISIBLE | SS_LEFT,
-                Inside(kFrame2, {68, 68, 36, 13}), kLabel2Id, font_);
-
-  const PixelRect logoPlace{4, 4, 46, 164};
-  logo_ = CreateControl(window_, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_NOTIFY, logoPlace,
-                        kImage1Id, nullptr);
-  if (const HBITMAP logo = LoadStretchedPicture(instance_, IDR_LOGO, logoPlace.width, logoPlace.height)) {
-    SendMessageW(logo_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logo));
+  for (const ControlSpec& control : kOptionsLayout.controls) {
+    if (!Focusable(control.kind) && control.kind != ControlKind::kFrame) CreateFromLayout(control);
   }
-  AddToolTip(toolTips_, window_, logo_, kLogoToolTip);
-  // The partner banner lies outside the client area and is hidden at start-up.
-  const PixelRect bannerPlace{340, 208, 31, 55};
-  banner_ = CreateControl(window_, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_NOTIFY, bannerPlace,
-                          kImage2Id, nullptr);
-  if (const HBITMAP banner =
-          LoadStretchedPicture(instance_, IDR_BANNER, bannerPlace.width, bannerPlace.height)) {
-    SendMessageW(banner_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner));
+  for (const ControlSpec& control : kOptionsLayout.controls) {
+    if (control.kind == ControlKind::kFrame) CreateFromLayout(control);
   }
-  AddToolTip(toolTips_, window_, banner_, kBannerToolTip);
+  doPinkChk_ = GetDlgItem(window_, kDoPinkChkId);
+  autoStartChk_ = GetDlgItem(window_, kAutoStartChkId);
+  intervalList_ = GetDlgItem(window_, kIntervalListId);
+  statusBar_ = GetDlgItem(window_, kStatusBarId);
+  logo_ = GetDlgItem(window_, kImage1Id);
+  banner_ = GetDlgItem(window_, kImage2Id);
+}
 
-  // Frames last: they lie beneath the controls drawn on their edges.
-  CreateControl(window_, L"BUTTON", "", WS_VISIBLE | BS_GROUPBOX, kFrame2, kFrame2Id, font_);
-  CreateControl(window_, L"BUTTON", "Optionen", WS_VISIBLE | BS_GROUPBOX, kFrame1, kFrame1Id, font_);
-
-  statusBar_ = CreateControl(window_, STATUSCLASSNAMEW, "",
-                             WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
-                             {0, 172, kClientWidth, 21}, kStatusBarId, font_);
-  // An empty panel, then the time, then the date.
-  int rightEdges[3] = {kClientWidth - 2 * 75, kClientWidth - 75, -1};
-  SendMessageW(statusBar_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(rightEdges));
+void OptionsWindow::CreateFromLayout(const ControlSpec& spec) {
+  constexpr DWORD kTabStop = WS_VISIBLE | WS_TABSTOP | WS_GROUP;
+  const LayoutRect inClient = PlaceInClient(kOptionsLayout, spec);
+  const PixelRect place{inClient.left, inClient.top, inClient.width, inClient.height};
+  const int id = ControlId(spec);
+  HWND control = nullptr;
+  switch (spec.kind) {
+    case ControlKind::kCheckBox:
+      // Drawn from their models: Windows must not tick them itself.
+      control = CreateControl(window_, L"BUTTON", spec.text, kTabStop | BS_3STATE | BS_MULTILINE,
+                              place, id, font_);
+      break;
+    case ControlKind::kDropDownList: {
+      // The height takes in the opened list, with room for 17 entries.
+      PixelRect withList = place;
+      withList.height += 17 * 14;
+      control = CreateControl(window_, L"COMBOBOX", "", kTabStop | CBS_DROPDOWNLIST | WS_VSCROLL,
+                              withList, id, font_);
+      break;
+    }
+    case ControlKind::kPictureButton: {
+      control = CreateControl(window_, L"BUTTON", "", kTabStop | BS_PUSHBUTTON | BS_ICON, place, id,
+                              font_);
+      const HICON icon = LoadIconSized(instance_, PictureResource(spec.picture), 32, 32);
+      SendMessageW(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+      break;
+    }
+    case ControlKind::kLabel:
+      control =
+          CreateControl(window_, L"STATIC", spec.text, WS_VISIBLE | SS_LEFT, place, id, font_);
+      break;
+    case ControlKind::kPicture:
+      control = CreateControl(window_, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_NOTIFY, place, id,
+                              nullptr);
+      if (const HBITMAP picture = LoadStretchedPicture(instance_, PictureResource(spec.picture),
+                                                       place.width, place.height)) {
+        SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+      }
+      break;
+    case ControlKind::kFrame:
+      control = CreateControl(window_, L"BUTTON", spec.text, WS_VISIBLE | BS_GROUPBOX, place, id,
+                              font_);
+      break;
+    case ControlKind::kStatusBar: {
+      control = CreateControl(window_, STATUSCLASSNAMEW, "",
+                              WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, place,
+                              id, font_);
+      // An empty panel, then the time, then the date.
+      int rightEdges[3] = {place.width - 2 * 75, place.width - 75, -1};
+      SendMessageW(control, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(rightEdges));
+      break;
+    }
+    case ControlKind::kPushButton:
+    case ControlKind::kLine:
+      break;  // the info dialog's kinds
+  }
+  if (control != nullptr && *spec.toolTip) AddToolTip(toolTips_, window_, control, spec.toolTip);
 }
 
 void OptionsWindow::Bind(Shell& shell) {
@@ -183,8 +210,10 @@ void OptionsWindow::DrawWindow() {
   if (model.Visible()) {
     if (!IsWindowVisible(window_)) ShowWindow(window_, SW_SHOW);
     if (!shownBefore_) {
+      // The first stop of the tab order has the focus when the window first shows.
       shownBefore_ = true;
-      SetFocus(doPinkChk_);
+      const ControlSpec* first = FindControl(kOptionsLayout, kOptionsLayout.tabOrder.front());
+      SetFocus(GetDlgItem(window_, ControlId(*first)));
     }
     SetForegroundWindow(window_);
   } else if (IsWindowVisible(window_)) {
@@ -246,8 +275,9 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam != 0) OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) == logo_ && LOWORD(lParam) == HTCLIENT &&
-          logoPointer_ != nullptr) {
+      // Both pictures open something when clicked and say so by the pointer.
+      if ((reinterpret_cast<HWND>(wParam) == logo_ || reinterpret_cast<HWND>(wParam) == banner_) &&
+          LOWORD(lParam) == HTCLIENT && logoPointer_ != nullptr) {
         SetCursor(logoPointer_);
         return TRUE;
       }

@@ -4,6 +4,7 @@
 // control models and reports the user's actions to them.
 #include <array>
 
+#include "app/ControlLayout.h"
 #include "app/Shell.h"
 #include "app/UiPort.h"
 #include "util/win32/Win32Api.h"
@@ -37,6 +38,7 @@ class OptionsWindow : public UiPort {
   // Runs the close request; every reason but the user's own destroys the window.
   void RequestClose(CloseReason reason);
   void CreateControls();
+  void CreateFromLayout(const ControlSpec& spec);
   void UpdateClock();
   void DrawWindow();
   void DrawCheckBox(HWND control, const CheckBox& model);

@@ -9,17 +9,17 @@
 #include "app/qt/QtScreen.h"
 #include "app/qt/Widgets.h"
 #include "app/qt/X11Window.h"
-#include "info/InfoDialog.h"
+#include "info/InfoLayout.h"
 
 namespace stayvo {
 
 namespace {
 
 // A box given in twips, in pixels of this screen.
-QRect Twips(double left, double top, double width, double height) {
-  const int x = TwipsToPixelsX(left);
-  const int y = TwipsToPixelsY(top);
-  return QRect(x, y, TwipsToPixelsX(left + width) - x, TwipsToPixelsY(top + height) - y);
+QRect Twips(const LayoutRect& twips) {
+  const int x = TwipsToPixelsX(twips.left);
+  const int y = TwipsToPixelsY(twips.top);
+  return QRect(x, y, TwipsToPixelsX(twips.Right()) - x, TwipsToPixelsY(twips.Bottom()) - y);
 }
 
 class InfoWindow : public QDialog {
@@ -43,10 +43,11 @@ class InfoWindow : public QDialog {
   const InfoHandlers& handlers_;
 };
 
-QFont TextFont() {
+// The layout's font, with look-alikes for systems without it.
+QFont LayoutFontOf(const LayoutFont& given) {
   QFont font;
-  font.setFamilies({"Arial", "Liberation Sans", "DejaVu Sans"});
-  font.setPointSizeF(9.75);
+  font.setFamilies({QString::fromUtf8(given.face), "Liberation Sans", "DejaVu Sans"});
+  font.setPointSizeF(given.points);
   return font;
 }
 
@@ -60,62 +61,68 @@ void QtInfoDialogView::Create() {
   dialog_ = dialog;
   dialog->setObjectName("InfoFormFreeware");
   dialog->setFont(DialogFont());
-  dialog->setWindowTitle("Info");
+  dialog->setWindowTitle(QString::fromUtf8(kInfoLayout.caption));
   dialog->setWindowIcon(pictures_.windowIcon);
-  dialog->setFixedSize(TwipsToPixelsX(kInfoClientWidthTwips), TwipsToPixelsY(kInfoClientHeightTwips));
+  dialog->setFixedSize(TwipsToPixelsX(kInfoLayout.clientWidth),
+                       TwipsToPixelsY(kInfoLayout.clientHeight));
 
-  auto* logo = new ClickablePicture(dialog);
-  logo->setObjectName("Image1");
-  logo->setGeometry(Twips(90, 120, 915, 6135));
-  logo->setPixmap(pictures_.logo);
-  logo->setCursor(pictures_.logoCursor);
-  logo->setToolTip(
-      "Klicken Sie hier, um noch mehr interessante Quorva-Programme kennenzulernen ...");
-  logo->onClick = [this] {
-    if (handlers_.onLogo) handlers_.onLogo();
-  };
-
-  auto* label = new QLabel(dialog);
-  label->setObjectName("Label0");
-  label->setGeometry(Twips(1140, 120, 8115, 5415));
-  label->setFont(TextFont());
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-  auto* line = new QFrame(dialog);
-  line->setObjectName("Line1");
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Plain);
-  line->setLineWidth(1);
-  const QRect lineBox = Twips(1140, 5580, 9300 - 1140, 0);
-  line->setGeometry(lineBox.x(), lineBox.y(), lineBox.width(), 1);
-
-  struct ButtonPlace {
-    int index;
-    const char* caption;
-    QRect box;
-  };
-  // Created in their tab order: update search, e-mail, close.
-  const ButtonPlace buttons[] = {
-      {kInfoUpdateButton, "Auf Quorva nach neuer &Version dieser Software suchen",
-       Twips(1140, 5700, 2655, 555)},
-      {kInfoMailButton, "&E-Mail an Quorva schreiben", Twips(6480, 5700, 1575, 555)},
-      {kInfoCloseButton, "&Fenster schliessen", Twips(8190, 5700, 1125, 555)},
-  };
-  QWidget* previous = nullptr;
-  for (const auto& place : buttons) {
-    auto* button = new WrappedPushButton(QString::fromUtf8(place.caption), dialog);
-    button->setObjectName(QString("Btn%1").arg(place.index));
-    button->setGeometry(place.box);
-    const int index = place.index;
-    QObject::connect(button, &QPushButton::clicked, dialog, [this, index] {
-      if (handlers_.onButton) handlers_.onButton(index);
-    });
-    if (previous) QWidget::setTabOrder(previous, button);
-    previous = button;
+  for (const ControlSpec& spec : kInfoLayout.controls) {
+    QWidget* control = CreateControl(spec, dialog);
+    control->setObjectName(QString::fromStdString(ControlName(spec)));
+    const QRect box = Twips(spec.place);
+    // A line is one pixel high.
+    control->setGeometry(box.x(), box.y(), box.width(),
+                         spec.kind == ControlKind::kLine ? 1 : box.height());
+    if (*spec.toolTip) control->setToolTip(QString::fromUtf8(spec.toolTip));
+    if (spec.font.face) control->setFont(LayoutFontOf(spec.font));
   }
-  dialog->findChild<QWidget*>(QString("Btn%1").arg(kInfoUpdateButton))->setFocus();
+  QWidget* previous = nullptr;
+  for (const ControlRef& ref : kInfoLayout.tabOrder) {
+    auto* control = dialog->findChild<QWidget*>(QString::fromStdString(ControlName(ref)));
+    if (previous) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+  dialog->findChild<QWidget*>(QString::fromStdString(ControlName(kInfoLayout.tabOrder.front())))
+      ->setFocus();
+}
+
+QWidget* QtInfoDialogView::CreateControl(const ControlSpec& spec, QWidget* dialog) {
+  switch (spec.kind) {
+    case ControlKind::kPicture: {
+      auto* logo = new ClickablePicture(dialog);
+      if (spec.picture == LayoutPicture::kLogo) logo->setPixmap(pictures_.logo);
+      logo->setCursor(pictures_.logoCursor);
+      logo->onClick = [this] {
+        if (handlers_.onLogo) handlers_.onLogo();
+      };
+      return logo;
+    }
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(QString::fromUtf8(spec.text), dialog);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(true);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::kLine: {
+      auto* line = new QFrame(dialog);
+      line->setFrameShape(QFrame::HLine);
+      line->setFrameShadow(QFrame::Plain);
+      line->setLineWidth(1);
+      return line;
+    }
+    case ControlKind::kPushButton: {
+      auto* button = new WrappedPushButton(QString::fromUtf8(spec.text), dialog);
+      const int index = spec.index;
+      QObject::connect(button, &QPushButton::clicked, dialog, [this, index] {
+        if (handlers_.onButton) handlers_.onButton(index);
+      });
+      return button;
+    }
+    default:
+      break;  // the options window's kinds
+  }
+  return new QWidget(dialog);
 }
 
 QMargins QtInfoDialogView::FrameMargins() const {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "app/ControlLayout.h"
 #include "app/UiPort.h"
 
 namespace stayvo {
@@ -44,6 +45,7 @@ class QtInfoDialogView : public InfoDialogView {
 
  private:
   QMargins FrameMargins() const;
+  QWidget* CreateControl(const ControlSpec& spec, QWidget* dialog);
 
   InfoPictures pictures_;
   InfoHandlers handlers_;

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <commctrl.h>
 
-#include "info/InfoDialog.h"
-
+#include "info/InfoLayout.h"
 #include "util/win32/AnsiText.h"
 #include "util/win32/ViewKit.h"
 
@@ -21,24 +20,17 @@ constexpr int kLogoId = 310;
 constexpr int kLabelId = 311;
 constexpr int kLineId = 312;
 
-struct TwipsRect {
-  double left, top, width, height;
-};
-
-constexpr TwipsRect kLogoPlace{90, 120, 915, 6135};
-constexpr TwipsRect kLabelPlace{1140, 120, 8115, 5415};
-constexpr TwipsRect kLinePlace{1140, 5580, 8160, 30};
-struct ButtonLayout {
-  int index;
-  TwipsRect place;
-  const char* caption;
-};
-// In tab order: update search, e-mail, close.
-constexpr ButtonLayout kButtons[] = {
-    {1, {1140, 5700, 2655, 555}, "Auf Quorva nach neuer &Version dieser Software suchen"},
-    {0, {6480, 5700, 1575, 555}, "&E-Mail an Quorva schreiben"},
-    {3, {8190, 5700, 1125, 555}, "&Fenster schliessen"},
-};
+int ControlId(const ControlSpec& control) {
+  if (Matches(control, "Btn", control.index)) {
+    return kButtonIdBase + control.index;
+  }
+  switch (control.kind) {
+    case ControlKind::kPicture: return kLogoId;
+    case ControlKind::kLabel: return kLabelId;
+    case ControlKind::kLine: return kLineId;
+    default: return 0;
+  }
+}
 
 }  // namespace
 
@@ -64,11 +56,13 @@ void InfoWindow::Create() {
   twipsPerPixelY_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
 
-  const SIZE outer = OuterSize(static_cast<int>(std::lround(kInfoClientWidthTwips / twipsPerPixelX_)),
-                               static_cast<int>(std::lround(kInfoClientHeightTwips / twipsPerPixelY_)),
-                               kStyle, kExStyle);
-  const HWND created = CreateWindowExW(kExStyle, kClassName, L"Info", kStyle, 0, 0, outer.cx,
-                                       outer.cy, owner_, nullptr, instance_, this);
+  const SIZE outer =
+      OuterSize(static_cast<int>(std::lround(kInfoLayout.clientWidth / twipsPerPixelX_)),
+                static_cast<int>(std::lround(kInfoLayout.clientHeight / twipsPerPixelY_)), kStyle,
+                kExStyle);
+  const HWND created =
+      CreateWindowExW(kExStyle, kClassName, Utf8ToWide(kInfoLayout.caption).c_str(), kStyle, 0, 0,
+                      outer.cx, outer.cy, owner_, nullptr, instance_, this);
   window_ = created;
   if (window_ == nullptr) return;
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(art_.icon));
@@ -78,35 +72,61 @@ void InfoWindow::Create() {
 
 void InfoWindow::CreateControls() {
   buttonFont_ = CreatePointFont(L"MS Sans Serif", 8);
-  textFont_ = CreatePointFont(L"Arial", 9.75);
-  auto pixels = [this](const TwipsRect& twips) {
-    return PixelRect{static_cast<int>(std::lround(twips.left / twipsPerPixelX_)),
-                     static_cast<int>(std::lround(twips.top / twipsPerPixelY_)),
-                     static_cast<int>(std::lround(twips.width / twipsPerPixelX_)),
-                     static_cast<int>(std::lround(twips.height / twipsPerPixelY_))};
-  };
-  bool first = true;
-  for (const auto& button : kButtons) {
-    DWORD style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE;
-    if (first) style |= WS_GROUP;
-    first = false;
-    CreateControl(window_, L"BUTTON", button.caption, style, pixels(button.place),
-                  kButtonIdBase + button.index, buttonFont_);
-  }
-  label_ = CreateControl(window_, L"STATIC", "", WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX,
-                         pixels(kLabelPlace), kLabelId, textFont_);
-  PixelRect line = pixels(kLinePlace);
-  line.height = 2;
-  CreateControl(window_, L"STATIC", "", WS_VISIBLE | SS_ETCHEDHORZ, line, kLineId, nullptr);
-  const PixelRect logoPlace = pixels(kLogoPlace);
-  logo_ = CreateControl(window_, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_NOTIFY, logoPlace,
-                        kLogoId, nullptr);
-  logoBitmap_ = LoadStretchedPicture(instance_, art_.logoResource, logoPlace.width, logoPlace.height);
-  if (logoBitmap_ != nullptr) {
-    SendMessageW(logo_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logoBitmap_));
-  }
   toolTips_ = CreateToolTips(window_);
-  AddToolTip(toolTips_, window_, logo_, kLogoToolTip);
+  // The dialog manager tabs in creation order, so the tab order comes first.
+  bool first = true;
+  for (const ControlRef& ref : kInfoLayout.tabOrder) {
+    CreateFromLayout(*FindControl(kInfoLayout, ref), first ? WS_GROUP : 0);
+    first = false;
+  }
+  for (const ControlSpec& control : kInfoLayout.controls) {
+    if (!Focusable(control.kind)) CreateFromLayout(control, 0);
+  }
+}
+
+void InfoWindow::CreateFromLayout(const ControlSpec& spec, DWORD group) {
+  const PixelRect place{static_cast<int>(std::lround(spec.place.left / twipsPerPixelX_)),
+                        static_cast<int>(std::lround(spec.place.top / twipsPerPixelY_)),
+                        static_cast<int>(std::lround(spec.place.width / twipsPerPixelX_)),
+                        static_cast<int>(std::lround(spec.place.height / twipsPerPixelY_))};
+  const int id = ControlId(spec);
+  HWND control = nullptr;
+  switch (spec.kind) {
+    case ControlKind::kPushButton:
+      control = CreateControl(window_, L"BUTTON", spec.text,
+                              WS_VISIBLE | WS_TABSTOP | group | BS_PUSHBUTTON | BS_MULTILINE,
+                              place, id, buttonFont_);
+      break;
+    case ControlKind::kLabel:
+      if (spec.font.face != nullptr) {
+        textFont_ = CreatePointFont(Utf8ToWide(spec.font.face).c_str(), spec.font.points);
+      }
+      label_ = control = CreateControl(window_, L"STATIC", spec.text,
+                                       WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX, place, id,
+                                       textFont_ != nullptr ? textFont_ : buttonFont_);
+      break;
+    case ControlKind::kLine: {
+      PixelRect line = place;
+      line.height = 2;  // an etched line: dark over light
+      control =
+          CreateControl(window_, L"STATIC", "", WS_VISIBLE | SS_ETCHEDHORZ, line, id, nullptr);
+      break;
+    }
+    case ControlKind::kPicture:
+      logo_ = control = CreateControl(window_, L"STATIC", "", WS_VISIBLE | SS_BITMAP | SS_NOTIFY,
+                                      place, id, nullptr);
+      if (spec.picture == LayoutPicture::kLogo) {
+        logoBitmap_ =
+            LoadStretchedPicture(instance_, art_.logoResource, place.width, place.height);
+      }
+      if (logoBitmap_ != nullptr) {
+        SendMessageW(logo_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logoBitmap_));
+      }
+      break;
+    default:
+      break;  // the options window's kinds
+  }
+  if (control != nullptr && *spec.toolTip) AddToolTip(toolTips_, window_, control, spec.toolTip);
 }
 
 double InfoWindow::OuterWidthTwips() {

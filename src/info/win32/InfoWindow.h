@@ -3,14 +3,11 @@
 // screen's twips per pixel. The core decides its text, caption and place.
 #include <functional>
 
+#include "app/ControlLayout.h"
 #include "app/UiPort.h"
 #include "util/win32/Win32Api.h"
 
 namespace stayvo::win32 {
-
-// The maker's logo carries this tip in both windows.
-inline constexpr const char* kLogoToolTip =
-    "Klicken Sie hier, um noch mehr interessante Quorva-Programme kennenzulernen ...";
 
 class InfoWindow : public InfoDialogView {
  public:
@@ -44,6 +41,7 @@ class InfoWindow : public InfoDialogView {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
+  void CreateFromLayout(const ControlSpec& spec, DWORD group);
 
   HINSTANCE instance_;
   HWND owner_;
