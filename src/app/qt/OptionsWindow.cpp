@@ -46,8 +46,6 @@ OptionsWindow::OptionsWindow(Shell& shell, const Pictures& pictures)
   findChild<QWidget*>(QString::fromStdString(ControlName(kOptionsLayout.tabOrder.front())))
       ->setFocus();
   connect(&clock_, &QTimer::timeout, this, [this] { UpdateClock(); });
-  clock_.start(1000);
-  UpdateClock();
 }
 
 void OptionsWindow::BuildControls() {
@@ -124,7 +122,8 @@ QWidget* OptionsWindow::CreateControl(const ControlSpec& spec, QWidget* parent) 
     }
     case ControlKind::kPicture: {
       auto* picture = new ClickablePicture(parent);
-      picture->setPixmap(pictures_.LayoutPixmap(spec.picture));
+      picture->setPixmap(
+          Pictures::LayoutPixmap(spec.picture, {spec.place.width, spec.place.height}));
       picture->setCursor(pictures_.MouseCursor());
       return picture;
     }
@@ -220,6 +219,19 @@ void OptionsWindow::UpdateClock() {
   const QDateTime now = QDateTime::currentDateTime();
   timePanel_->setText(now.toString("hh:mm"));
   datePanel_->setText(now.toString("dd.MM.yyyy"));
+}
+
+// The clock runs only while someone can see it: a hidden window costs no
+// wake-ups of its own.
+void OptionsWindow::showEvent(QShowEvent* event) {
+  UpdateClock();
+  clock_.start(1000);
+  QWidget::showEvent(event);
+}
+
+void OptionsWindow::hideEvent(QHideEvent* event) {
+  clock_.stop();
+  QWidget::hideEvent(event);
 }
 
 void OptionsWindow::CloseFor(CloseReason reason) {

@@ -1,5 +1,8 @@
 #include "app/qt/Pictures.h"
 
+#include <QGuiApplication>
+#include <QImageReader>
+
 #include "app/OptionsLayout.h"
 
 // The resources live in a static library: pull them in by name.
@@ -27,8 +30,6 @@ Pictures::Pictures() {
   hide_ = Icon({"btn-hide.png"});
   info_ = Icon({"btn-info.png"});
   help_ = Icon({"btn-help.png"});
-  logo_ = QPixmap(":/pictures/logo.jpg");
-  banner_ = QPixmap(":/pictures/banner.jpg");
   mouseCursor_ = QCursor(QPixmap(":/pictures/hand-cursor.png"), 1, 1);
 }
 
@@ -56,12 +57,17 @@ QIcon Pictures::LayoutIcon(LayoutPicture picture) const {
   }
 }
 
-QPixmap Pictures::LayoutPixmap(LayoutPicture picture) const {
-  switch (picture) {
-    case LayoutPicture::kLogo: return logo_;
-    case LayoutPicture::kBanner: return banner_;
-    default: return {};
-  }
+QPixmap Pictures::LayoutPixmap(LayoutPicture picture, QSize box) {
+  const char* file = picture == LayoutPicture::kLogo     ? ":/pictures/logo.jpg"
+                     : picture == LayoutPicture::kBanner ? ":/pictures/banner.jpg"
+                                                         : nullptr;
+  if (!file || box.isEmpty()) return {};
+  const qreal ratio = qGuiApp->devicePixelRatio();
+  QImageReader reader(file);
+  reader.setScaledSize(box * ratio);
+  QPixmap pixmap = QPixmap::fromImage(reader.read());
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
 }
 
 }  // namespace stayvo

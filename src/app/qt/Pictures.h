@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QPixmap>
+#include <QSize>
 
 #include "app/ControlLayout.h"
 
@@ -18,13 +19,13 @@ class Pictures {
   // The picture of the options window's button with this index.
   QIcon ButtonIcon(int index) const;
   // The pictures the window layouts name: the buttons' as icons, the logo
-  // and the banner as pixmaps; null for any other.
+  // and the banner as pixmaps decoded at the size of their box (the tall
+  // JPEGs at full size would cost some 2 MB for the program's whole life);
+  // null for any other.
   QIcon LayoutIcon(LayoutPicture picture) const;
-  QPixmap LayoutPixmap(LayoutPicture picture) const;
+  static QPixmap LayoutPixmap(LayoutPicture picture, QSize box);
   // The info dialog's own window icon.
   QIcon InfoIcon() const { return programIcon_; }
-  QPixmap Logo() const { return logo_; }
-  QPixmap Banner() const { return banner_; }
   // The small computer mouse shown over the logo and the banner.
   QCursor MouseCursor() const { return mouseCursor_; }
 
@@ -33,8 +34,6 @@ class Pictures {
   QIcon red_;
   QIcon programIcon_;
   QIcon exit_, hide_, info_, help_;
-  QPixmap logo_;
-  QPixmap banner_;
   QCursor mouseCursor_;
 };
 

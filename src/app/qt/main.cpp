@@ -63,7 +63,8 @@ int main(int argc, char* argv[]) {
     return pictures.ImageListIcon(static_cast<int>(icon));
   });
   QtInfoDialogView infoView(
-      {pictures.Logo(), pictures.MouseCursor(), pictures.InfoIcon()});
+      {[](QSize box) { return Pictures::LayoutPixmap(LayoutPicture::kLogo, box); },
+       pictures.MouseCursor(), pictures.InfoIcon()});
 
   Shell shell(Ports{ui, network, status, profile, registry, files, system, shellOpen, tray,
                     infoView});

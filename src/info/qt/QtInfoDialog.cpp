@@ -90,7 +90,9 @@ QWidget* QtInfoDialogView::CreateControl(const ControlSpec& spec, QWidget* dialo
   switch (spec.kind) {
     case ControlKind::kPicture: {
       auto* logo = new ClickablePicture(dialog);
-      if (spec.picture == LayoutPicture::kLogo) logo->setPixmap(pictures_.logo);
+      if (spec.picture == LayoutPicture::kLogo && pictures_.logo) {
+        logo->setPixmap(pictures_.logo(Twips(spec.place).size()));
+      }
       logo->setCursor(pictures_.logoCursor);
       logo->onClick = [this] {
         if (handlers_.onLogo) handlers_.onLogo();

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
+#include <QSize>
 #include <functional>
 
 #include "app/ControlLayout.h"
@@ -14,7 +15,8 @@
 namespace stayvo {
 
 struct InfoPictures {
-  QPixmap logo;
+  // The logo drawn at the size of its box.
+  std::function<QPixmap(QSize)> logo;
   QCursor logoCursor;
   QIcon windowIcon;
 };

@@ -72,6 +72,7 @@ TEST(OptionsWindowTest, EveryControlSitsInPlaceWithItsTextAndToolTip) {
     EXPECT_FALSE(f.Control<QAbstractButton>(name)->icon().isNull()) << name;
   }
   EXPECT_EQ(f.Control("Image1")->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(f.Control<QLabel>("Image1")->pixmap().size(), QSize(46, 164));
   EXPECT_FALSE(f.Control("Image2")->toolTip().isEmpty());
 }
 
@@ -80,6 +81,8 @@ TEST(OptionsWindowTest, StatusBarHasAnEmptyPanelAndLiveTimeAndDate) {
   auto* statusBar = f.Control<QStatusBar>("StatusBar1");
   EXPECT_FALSE(statusBar->isSizeGripEnabled());
   EXPECT_EQ(f.Control<QLabel>("StatusBar1Panel1")->text(), "");
+  // The clock runs while the window is shown and fills the panels at once.
+  f.window->show();
   const QString time = f.Control<QLabel>("StatusBar1Panel2")->text();
   const QString date = f.Control<QLabel>("StatusBar1Panel3")->text();
   EXPECT_TRUE(QTime::fromString(time, "hh:mm").isValid()) << time.toStdString();

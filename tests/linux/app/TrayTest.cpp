@@ -56,8 +56,16 @@ TEST(PicturesTest, EveryPictureIsBuiltIn) {
   EXPECT_NE(pictures.ImageListIcon(2).pixmap(16).toImage(),
             pictures.ImageListIcon(3).pixmap(16).toImage());
   for (int button : {0, 3, 5, 10}) EXPECT_FALSE(pictures.ButtonIcon(button).isNull()) << button;
-  EXPECT_EQ(pictures.Logo().size(), QSize(224, 1020));
-  EXPECT_EQ(pictures.Banner().size(), QSize(268, 1170));
+  // The logo and the banner come decoded at their box's size, and only they.
+  for (LayoutPicture picture : {LayoutPicture::kLogo, LayoutPicture::kBanner}) {
+    const QPixmap pixmap = Pictures::LayoutPixmap(picture, {46, 164});
+    EXPECT_EQ(pixmap.size(), QSize(46, 164));
+    // A JPEG photo-like strip, not one flat colour.
+    const QImage image = pixmap.toImage();
+    EXPECT_NE(image.pixel(23, 10), image.pixel(23, 150));
+  }
+  EXPECT_TRUE(Pictures::LayoutPixmap(LayoutPicture::kExitButton, {32, 32}).isNull());
+  EXPECT_TRUE(Pictures::LayoutPixmap(LayoutPicture::kLogo, {0, 0}).isNull());
   EXPECT_FALSE(pictures.MouseCursor().pixmap().isNull());
 }
 
