@@ -7,6 +7,10 @@
 //                                    "wall_us cpu_us"
 //   stayvo_probe_bench rtt N GAP_MS  N probes GAP_MS apart; per probe the
 //                                    round-trip time it reported, in ms
+//   stayvo_probe_bench lookup N      N lookups of the probe host as a probe
+//                                    makes them; per lookup its wall ms
+//                                    (an empty answer counts, a failure is
+//                                    what this times)
 // Any probe without a reply ends the run with its status text and exit 1.
 #include <time.h>
 
@@ -54,8 +58,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", stayvo::ProbeHostName().c_str());
     return 0;
   }
-  if ((mode != "cost" && mode != "rtt") || argc < 3) {
-    std::fprintf(stderr, "usage: %s host | cost N | rtt N GAP_MS\n", argv[0]);
+  if ((mode != "cost" && mode != "rtt" && mode != "lookup") || argc < 3) {
+    std::fprintf(stderr, "usage: %s host | cost N | rtt N GAP_MS | lookup N\n", argv[0]);
     return 2;
   }
   const int count = std::atoi(argv[2]);
@@ -68,6 +72,15 @@ int main(int argc, char** argv) {
   random.Seed(12345.0);
   LastText sink;
   stayvo::Probe probe(winsock, random, sink);
+
+  if (mode == "lookup") {
+    for (int i = 0; i < count; ++i) {
+      const double wall = Micros(CLOCK_MONOTONIC);
+      winsock.ResolveHost(stayvo::ProbeHostName());
+      std::printf("%.1f\n", (Micros(CLOCK_MONOTONIC) - wall) / 1e3);
+    }
+    return 0;
+  }
 
   for (int i = 0; i < count; ++i) {
     const double wall = Micros(CLOCK_MONOTONIC);

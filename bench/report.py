@@ -120,11 +120,16 @@ def cmd_table(args):
         row("GUI stall, probe without answer, ms (longest wait for the event loop)",
             fmt(float(results["stall_noanswer_ms"].split()[2]), 0), "—",
             "report (500 ms echo wait expected)", None)
-    if have("stall_dns_ms", "resolver_limit_ms"):
-        high = float(results["stall_dns_ms"].split()[2])
+    if have("stall_dns_ms"):
+        row("GUI stall, name server down, echo every second, ms (longest wait for the event loop)",
+            fmt(float(results["stall_dns_ms"].split()[2]), 0), "—",
+            "report (the lookup, and the next tick already due behind it)", None)
+    if have("lookup_dns_ms", "resolver_limit_ms"):
+        ours, _, _, high = triple(results["lookup_dns_ms"], 0)
         limit = float(results["resolver_limit_ms"])
-        row("GUI stall, name server down, ms (resolver limit %d ms)" % limit, fmt(high, 0), "—",
-            "lookup within the resolver's own limit", high <= limit + 150)
+        row("one lookup with the name server down, ms", ours,
+            "%d (resolver: timeout 1 s × 2 attempts)" % limit,
+            "within the resolver's own limit", high <= limit + 150)
     if have("exe_kb"):
         value = float(results["exe_kb"])
         row("Stayvo.exe, stripped, KB", fmt(value, 0), "—", "≤ 1024 KB", value <= 1024)

@@ -1,4 +1,5 @@
 // Stayvo on Linux: the Qt front end over the portable shell.
+#include <malloc.h>
 #include <signal.h>
 
 #include <QApplication>
@@ -98,6 +99,10 @@ int main(int argc, char* argv[]) {
   tick.setTimerType(Qt::CoarseTimer);
   QObject::connect(&tick, &QTimer::timeout, &app, [&shell] { shell.OnTick(); });
   tick.start(1000);
+
+  // Start-up's temporary memory goes back to the system: the program then
+  // idles for months.
+  QTimer::singleShot(0, &app, [] { malloc_trim(0); });
 
   return app.exec();
 }
