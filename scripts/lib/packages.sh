@@ -31,7 +31,7 @@ STAYVO_WINDOWS_PACKAGES=(
 
 # Benchmarks.
 STAYVO_BENCH_PACKAGES=(
-  libbenchmark-dev hyperfine
+  libbenchmark-dev libx11-dev
 )
 
 stayvo_install_packages() {
