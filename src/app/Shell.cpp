@@ -109,7 +109,9 @@ void Shell::OnTick() {
 }
 
 void Shell::Tick() {
-  if (!AutoPingActive) return;
+  // The tick is the main window's: once it is unloaded (the info dialog may
+  // keep the process a while longer) nothing is sent any more.
+  if (!mainWindowOpen_ || !AutoPingActive) return;
   // A tick delivered while a probe waits (a message box inside it) is dropped
   // rather than starting a second probe inside the first.
   if (probeRunning_) return;

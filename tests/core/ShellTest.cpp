@@ -271,10 +271,16 @@ TEST_F(ShellTest, ExitButtonAsksForTheProgramsOwnUnload) {
 }
 
 TEST_F(ShellTest, OpenInfoDialogKeepsTheProcessUntilItCloses) {
-  Start();
+  Start("[Options]\nInterval=0\nPingOnStartup=1\n");
+  app.OnTick();
+  ASSERT_EQ(Probes(), 1);
   app.OnButtonClick(kInfoButton);
   EXPECT_TRUE(app.OnCloseRequest(CloseReason::ProgramClose));
   EXPECT_EQ(ui.quits, 0);
+  // The tick belongs to the unloaded window: no more echoes from a program
+  // that has no tray icon left to stop them.
+  for (int i = 0; i < 3; ++i) app.OnTick();
+  EXPECT_EQ(Probes(), 1);
   app.OnInfoButtonClick(kInfoCloseButton);
   EXPECT_EQ(ui.quits, 1);
 }
