@@ -11,12 +11,30 @@ namespace stayvo {
 // layout, little-endian). Only Status and RoundTripTime are ever read.
 inline constexpr std::size_t kEchoReplyRecordSize = 28;
 inline constexpr std::size_t kEchoReplyBufferSize = 278;  // record + 250 bytes of room
+inline constexpr std::size_t kEchoAddressOffset = 0;      // network order, as in memory
 inline constexpr std::size_t kEchoStatusOffset = 4;
 inline constexpr std::size_t kEchoRoundTripOffset = 8;
+inline constexpr std::size_t kEchoDataSizeOffset = 12;    // 2 bytes
+inline constexpr std::size_t kEchoDataOffset = kEchoReplyRecordSize;  // the echoed data follows
 inline constexpr std::uint32_t kEchoTimeoutMs = 500;
 inline constexpr std::uint32_t kInaddrNone = 0xFFFFFFFFu;
 
 using EchoReplyBuffer = std::array<std::uint8_t, kEchoReplyBufferSize>;
+
+// A little-endian field of the record, width bytes (at most 4) at offset.
+inline std::uint32_t ReadEchoField(const EchoReplyBuffer& buffer, std::size_t offset,
+                                   std::size_t width = 4) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) value |= std::uint32_t{buffer[offset + i]} << (8 * i);
+  return value;
+}
+
+inline void WriteEchoField(EchoReplyBuffer& buffer, std::size_t offset, std::uint32_t value,
+                           std::size_t width = 4) {
+  for (std::size_t i = 0; i < width; ++i) {
+    buffer[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
 using IcmpHandle = std::uintptr_t;  // 0 = no handle
 
 // Sockets library, IPv4 name lookup and the ICMP echo facility.

@@ -41,17 +41,6 @@ const std::map<std::int32_t, const char*>& StatusTexts() {
   return texts;
 }
 
-std::uint32_t ReadU32(const EchoReplyBuffer& buffer, std::size_t offset) {
-  return static_cast<std::uint32_t>(buffer[offset]) |
-         static_cast<std::uint32_t>(buffer[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(buffer[offset + 2]) << 16 |
-         static_cast<std::uint32_t>(buffer[offset + 3]) << 24;
-}
-
-void WriteU32(EchoReplyBuffer& buffer, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) buffer[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 }  // namespace
 
 std::string EchoStatusText(std::int32_t status) {
@@ -88,12 +77,12 @@ std::int32_t GenericWinsockModule::IcmpEcho(const std::string& addressText,
   if (handle == 0) return kIpGeneralFailure;
 
   EchoReplyBuffer buffer{};
-  WriteU32(buffer, kEchoStatusOffset, reply.status);
-  WriteU32(buffer, kEchoRoundTripOffset, reply.roundTripTime);
+  WriteEchoField(buffer, kEchoStatusOffset, reply.status);
+  WriteEchoField(buffer, kEchoRoundTripOffset, reply.roundTripTime);
   const std::uint32_t replies =
       network_.IcmpSendEcho(handle, destination, payload, buffer, kEchoTimeoutMs);
-  reply.status = ReadU32(buffer, kEchoStatusOffset);
-  reply.roundTripTime = ReadU32(buffer, kEchoRoundTripOffset);
+  reply.status = ReadEchoField(buffer, kEchoStatusOffset);
+  reply.roundTripTime = ReadEchoField(buffer, kEchoRoundTripOffset);
   auto status = static_cast<std::int32_t>(reply.status);
   // A failed send can leave Status at 0 (seen for a refused socket): no reply
   // came, so it is a general failure, not a success.

@@ -10,8 +10,21 @@
 
 namespace stayvo {
 
+// IP status codes of the echo record (the Windows IP_STATUS values) that
+// the program or a network adapter names.
 inline constexpr std::int32_t kIpSuccess = 0;
+inline constexpr std::int32_t kIpDestNetUnreachable = 11002;
+inline constexpr std::int32_t kIpDestHostUnreachable = 11003;
+inline constexpr std::int32_t kIpDestProtUnreachable = 11004;
+inline constexpr std::int32_t kIpDestPortUnreachable = 11005;
+inline constexpr std::int32_t kIpNoResources = 11006;
+inline constexpr std::int32_t kIpPacketTooBig = 11009;
 inline constexpr std::int32_t kIpReqTimedOut = 11010;
+inline constexpr std::int32_t kIpBadRoute = 11012;
+inline constexpr std::int32_t kIpTtlExpiredTransit = 11013;
+inline constexpr std::int32_t kIpTtlExpiredReassem = 11014;
+inline constexpr std::int32_t kIpParamProblem = 11015;
+inline constexpr std::int32_t kIpSourceQuench = 11016;
 inline constexpr std::int32_t kIpGeneralFailure = 11050;
 inline constexpr std::int32_t kBadAddressStatus = -1;
 

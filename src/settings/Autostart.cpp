@@ -16,7 +16,7 @@ std::string AutostartCommand(const std::string& exePath) {
 }
 
 std::string Autostart::StartupFolder() {
-  return registry_.RegValueRead(kHkeyCurrentUser, kShellFoldersKey, "Startup");
+  return registry_.RegValueRead(kHkeyCurrentUser, kShellFoldersKey, kStartupFolderValue);
 }
 
 void Autostart::InitAutoStartCheck(CheckBox& checkBox) {

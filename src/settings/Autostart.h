@@ -9,8 +9,6 @@
 
 namespace stayvo {
 
-inline constexpr const char* kShellFoldersKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 inline constexpr const char* kAutostartSwitch = "/AUTOSTART";
 
 // The Run value's data: the executable's path, quoted when it holds a blank

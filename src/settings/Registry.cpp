@@ -5,12 +5,6 @@
 
 namespace stayvo {
 
-namespace {
-bool IsStringType(std::uint32_t type) {
-  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
-}
-}  // namespace
-
 bool Registry::RegValueExists(RegistryHive hive, const std::string& subKey,
                               const std::string& valueName) {
   RegistryKey key = 0;
@@ -26,8 +20,7 @@ std::string Registry::RegValueRead(RegistryHive hive, const std::string& subKey,
                                    const std::string& valueName) {
   RegistryKey key = 0;
   const long opened = port_.OpenKey(hive, subKey, kKeyQueryValue, key);
-  if (opened == kErrorFileNotFound) return {};
-  // Any other failed open leaves no key to ask; the only caller wants empty then.
+  // A missing key, or any other failed open, leaves no key to ask: empty.
   if (opened != kErrorSuccess) return {};
   std::uint32_t largest = 0;
   port_.QueryMaxValueDataSize(key, largest);
@@ -38,7 +31,7 @@ std::string Registry::RegValueRead(RegistryHive hive, const std::string& subKey,
   std::string result;
   if (queried == kErrorSuccess) {
     std::uint32_t count = std::min<std::uint32_t>(size, static_cast<std::uint32_t>(buffer.size()));
-    if (IsStringType(type) && count > 0) --count;  // the stored NUL is not part of the text
+    if (IsRegistryStringType(type) && count > 0) --count;  // the stored NUL is not part of the text
     result.assign(reinterpret_cast<const char*>(buffer.data()), count);
   }
   port_.CloseKey(key);
@@ -49,7 +42,7 @@ void Registry::RegValueWrite(RegistryHive hive, const std::string& subKey,
                              const std::string& valueName, const std::string& data,
                              std::uint32_t valueType) {
   auto count = static_cast<std::uint32_t>(data.size());
-  if (IsStringType(valueType)) ++count;  // store the terminating NUL too
+  if (IsRegistryStringType(valueType)) ++count;  // store the terminating NUL too
   RegistryKey key = 0;
   port_.CreateKey(hive, subKey, key);
   port_.SetValue(key, valueName, valueType, reinterpret_cast<const std::uint8_t*>(data.c_str()),

@@ -10,6 +10,11 @@
 namespace stayvo {
 
 inline constexpr const char* kRunKeyPrefix = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\";
+// The shell's folders of the current user; "Startup" names the folder whose
+// entries start with the desktop session.
+inline constexpr const char* kShellFoldersKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+inline constexpr const char* kStartupFolderValue = "Startup";
 
 class Registry {
  public:

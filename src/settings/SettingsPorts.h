@@ -28,6 +28,11 @@ using RegistryKey = std::uintptr_t;
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
 inline constexpr std::uint32_t kRegMultiSz = 7;
+
+// Whether a value of this type holds text (and its data ends in NUL).
+inline bool IsRegistryStringType(std::uint32_t type) {
+  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
 inline constexpr std::uint32_t kKeyQueryValue = 1;
 inline constexpr std::uint32_t kKeyAllAccess = 0xF003F;
 inline constexpr long kErrorSuccess = 0;

@@ -85,10 +85,8 @@ class FakeNetwork : public NetworkPort {
     lastDestination = destination;
     lastTimeout = timeoutMs;
     bufferWasZero = std::all_of(buffer.begin(), buffer.end(), [](auto b) { return b == 0; });
-    for (int i = 0; i < 4; ++i) {
-      buffer[kEchoStatusOffset + i] = static_cast<std::uint8_t>(echoStatus >> (8 * i));
-      buffer[kEchoRoundTripOffset + i] = static_cast<std::uint8_t>(roundTrip >> (8 * i));
-    }
+    WriteEchoField(buffer, kEchoStatusOffset, echoStatus);
+    WriteEchoField(buffer, kEchoRoundTripOffset, roundTrip);
     if (onSend) onSend();
     return replies;
   }

@@ -8,19 +8,6 @@ namespace stayvo {
 
 namespace {
 
-// IP status codes of the echo record (the Windows IP_STATUS values).
-constexpr std::int32_t kIpDestNetUnreachable = 11002;
-constexpr std::int32_t kIpDestHostUnreachable = 11003;
-constexpr std::int32_t kIpDestProtUnreachable = 11004;
-constexpr std::int32_t kIpDestPortUnreachable = 11005;
-constexpr std::int32_t kIpNoResources = 11006;
-constexpr std::int32_t kIpPacketTooBig = 11009;
-constexpr std::int32_t kIpBadRoute = 11012;
-constexpr std::int32_t kIpTtlExpiredTransit = 11013;
-constexpr std::int32_t kIpTtlExpiredReassem = 11014;
-constexpr std::int32_t kIpParamProblem = 11015;
-constexpr std::int32_t kIpSourceQuench = 11016;
-
 constexpr std::uint8_t kDestUnreachable = 3;
 constexpr std::uint8_t kSourceQuench = 4;
 constexpr std::uint8_t kTimeExceeded = 11;

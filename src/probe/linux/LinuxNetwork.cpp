@@ -27,9 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kRecordAddressOffset = 0;
-constexpr std::size_t kRecordDataSizeOffset = 12;
-constexpr std::size_t kRecordDataOffset = kEchoReplyRecordSize;
 // Our reply is 72 bytes (92 with the IP header); anything longer is not ours.
 constexpr std::size_t kReceiveBufferSize = 1500;
 
@@ -39,19 +36,14 @@ int HandleToFd(IcmpHandle handle) {
   return static_cast<int>(handle - 1);
 }
 
-void WriteLe(EchoReplyBuffer& buffer, std::size_t offset, std::uint32_t value, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i)
-    buffer[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 // Address as it lies in memory (network order), the way the record holds it.
 void WriteAddress(EchoReplyBuffer& buffer, std::uint32_t networkOrderAddress) {
-  std::memcpy(buffer.data() + kRecordAddressOffset, &networkOrderAddress, 4);
+  std::memcpy(buffer.data() + kEchoAddressOffset, &networkOrderAddress, 4);
 }
 
 void WriteOutcome(EchoReplyBuffer& buffer, std::int32_t status, std::uint32_t roundTripMs) {
-  WriteLe(buffer, kEchoStatusOffset, static_cast<std::uint32_t>(status), 4);
-  WriteLe(buffer, kEchoRoundTripOffset, roundTripMs, 4);
+  WriteEchoField(buffer, kEchoStatusOffset, static_cast<std::uint32_t>(status));
+  WriteEchoField(buffer, kEchoRoundTripOffset, roundTripMs);
 }
 
 std::uint32_t ElapsedMs(Clock::time_point since) {
@@ -75,7 +67,7 @@ struct QueuedError {
 
 // One entry from the socket's error queue; nullopt when it is empty.
 std::optional<QueuedError> ReadErrorQueue(int fd, std::uint16_t id, std::uint16_t sequence) {
-  std::vector<std::uint8_t> data(576);
+  std::array<std::uint8_t, 576> data;
   alignas(cmsghdr) char control[512];
   iovec iov{data.data(), data.size()};
   msghdr message{};
@@ -137,8 +129,12 @@ std::uint32_t LinuxNetwork::InetAddr(const std::string& text) {
 }
 
 IcmpHandle LinuxNetwork::IcmpCreateFile() {
+  bool raw = false;
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-  if (fd < 0) fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (fd < 0) {
+    fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    raw = true;
+  }
   if (fd < 0) return 0;
   // ICMP errors about our request arrive on the error queue.
   const int on = 1;
@@ -146,7 +142,7 @@ IcmpHandle LinuxNetwork::IcmpCreateFile() {
     close(fd);
     return 0;
   }
-  if (SocketKind(static_cast<IcmpHandle>(fd) + 1) == IcmpSocketKind::Raw) {
+  if (raw) {
     // A raw socket sees every ICMP message for the host; let only echo
     // replies through. Not fatal: the reply check filters anyway.
     icmp_filter filter{~(1u << ICMP_ECHOREPLY)};
@@ -250,11 +246,11 @@ std::uint32_t LinuxNetwork::IcmpSendEcho(IcmpHandle handle, std::uint32_t destin
       continue;
     }
     const std::uint32_t roundTrip = ElapsedMs(start);
-    const std::size_t copied = std::min(data.size(), kEchoReplyBufferSize - kRecordDataOffset);
+    const std::size_t copied = std::min(data.size(), kEchoReplyBufferSize - kEchoDataOffset);
     WriteAddress(replyBuffer, destination);
     WriteOutcome(replyBuffer, 0, roundTrip);
-    WriteLe(replyBuffer, kRecordDataSizeOffset, static_cast<std::uint32_t>(data.size()), 2);
-    std::copy_n(payload.begin(), copied, replyBuffer.begin() + kRecordDataOffset);
+    WriteEchoField(replyBuffer, kEchoDataSizeOffset, static_cast<std::uint32_t>(data.size()), 2);
+    std::copy_n(payload.begin(), copied, replyBuffer.begin() + kEchoDataOffset);
     return 1;
   }
   WriteOutcome(replyBuffer, kIpReqTimedOut, 0);

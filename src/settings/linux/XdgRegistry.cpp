@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "settings/CommandLine.h"
+#include "settings/Registry.h"
 #include "settings/linux/AtomicFile.h"
 #include "settings/linux/DesktopEntry.h"
+#include "util/Text.h"
 
 namespace stayvo {
 
@@ -30,31 +32,23 @@ constexpr const char* kStoreHive = "HKEY_CURRENT_USER";
 constexpr std::uint32_t kReadOnlyAccess =
     0x0001 | 0x0008 | 0x0010 | 0x0100 | 0x0200 | 0x20000 | 0x100000;
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::string NormalizeKeyPath(std::string_view path) {
   while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
   while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
   return std::string(path);
 }
 
+// Key paths in lower case, as lookups compare them.
 const std::string& RunPath() {
-  static const std::string path = Lower("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+  static const std::string path = ToLowerAscii(Registry::RunKeyPath(false));
   return path;
 }
 const std::string& RunOncePath() {
-  static const std::string path = RunPath() + "once";
+  static const std::string path = ToLowerAscii(Registry::RunKeyPath(true));
   return path;
 }
 const std::string& ShellFoldersPath() {
-  static const std::string path =
-      Lower("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+  static const std::string path = ToLowerAscii(kShellFoldersKey);
   return path;
 }
 
@@ -114,9 +108,9 @@ std::string FindEntryFile(const std::string& folder, const std::string& valueNam
   const std::string exact = folder + "/" + valueName + kDesktopSuffix;
   struct stat info {};
   if (lstat(exact.c_str(), &info) == 0) return exact;
-  const std::string wanted = Lower(valueName + kDesktopSuffix);
+  const std::string wanted = ToLowerAscii(valueName + kDesktopSuffix);
   for (const auto& name : EntryFileNames(folder)) {
-    if (Lower(name) == wanted) return folder + "/" + name;
+    if (ToLowerAscii(name) == wanted) return folder + "/" + name;
   }
   return {};
 }
@@ -213,7 +207,7 @@ Store ParseStore(std::string_view content) {
       if (section.substr(0, hive.size()) != hive) continue;  // not a key of ours
       section.remove_prefix(hive.size());
       const std::string path = NormalizeKeyPath(Decode(section));
-      current = &store[Lower(path)];
+      current = &store[ToLowerAscii(path)];
       if (current->path.empty()) current->path = path;
       continue;
     }
@@ -226,7 +220,7 @@ Store ParseStore(std::string_view content) {
     if (type.empty() || type.find_first_not_of("0123456789") != std::string::npos) continue;
     value.type = static_cast<std::uint32_t>(std::strtoul(type.c_str(), nullptr, 10));
     value.bytes = Decode(line.substr(colon + 1));
-    current->values.emplace(Lower(value.name), std::move(value));
+    current->values.emplace(ToLowerAscii(value.name), std::move(value));
   }
   return store;
 }
@@ -311,7 +305,7 @@ long XdgRegistry::Open(RegistryHive hive, const std::string& subKey, bool write,
     OpenedKey opened;
     opened.path = NormalizeKeyPath(subKey);
     opened.writable = write;
-    const std::string lower = Lower(opened.path);
+    const std::string lower = ToLowerAscii(opened.path);
     if (hive == kHkeyLocalMachine) {
       if (write) return kErrorAccessDenied;
       if (lower == RunPath()) {
@@ -341,7 +335,7 @@ long XdgRegistry::Open(RegistryHive hive, const std::string& subKey, bool write,
             end = opened.path.find('\\', end + 1);
             const std::string prefix = opened.path.substr(0, end);
             if (prefix.empty()) break;
-            auto& stored = (*store)[Lower(prefix)];
+            auto& stored = (*store)[ToLowerAscii(prefix)];
             if (stored.path.empty()) {
               stored.path = prefix;
               added = true;
@@ -389,16 +383,16 @@ long XdgRegistry::QueryValue(RegistryKey key, const std::string& valueName, std:
         return Answer(kRegSz, WithNul(*text), type, data, size);
       }
       case Place::ShellFolders:
-        if (Lower(valueName) != "startup") return kErrorFileNotFound;
+        if (ToLowerAscii(valueName) != ToLowerAscii(kStartupFolderValue)) return kErrorFileNotFound;
         return Answer(kRegSz, WithNul(AutostartFolder()), type, data, size);
       case Place::NoValues:
         return kErrorFileNotFound;
       case Place::Stored: {
         const auto store = LoadStore();
         if (!store) return kErrorFileNotFound;
-        const auto stored = store->find(Lower(opened->path));
+        const auto stored = store->find(ToLowerAscii(opened->path));
         if (stored == store->end()) return kErrorFileNotFound;
-        const auto value = stored->second.values.find(Lower(valueName));
+        const auto value = stored->second.values.find(ToLowerAscii(valueName));
         if (value == stored->second.values.end()) return kErrorFileNotFound;
         return Answer(value->second.type, value->second.bytes, type, data, size);
       }
@@ -433,7 +427,7 @@ long XdgRegistry::QueryMaxValueDataSize(RegistryKey key, std::uint32_t& maxValue
         break;
       case Place::Stored:
         if (const auto store = LoadStore()) {
-          const auto stored = store->find(Lower(opened->path));
+          const auto stored = store->find(ToLowerAscii(opened->path));
           if (stored != store->end()) {
             for (const auto& [name, value] : stored->second.values) {
               largest = std::max(largest, value.bytes.size());
@@ -477,12 +471,12 @@ long XdgRegistry::SetValue(RegistryKey key, const std::string& valueName, std::u
       case Place::Stored: {
         auto store = LoadStore();
         if (!store) return kErrorAccessDenied;
-        auto stored = store->find(Lower(opened->path));
+        auto stored = store->find(ToLowerAscii(opened->path));
         if (stored == store->end()) {
           if (!opened->path.empty()) return kErrorFileNotFound;  // deleted meanwhile
           stored = store->emplace(std::string(), StoredKey{}).first;
         }
-        auto& value = stored->second.values[Lower(valueName)];
+        auto& value = stored->second.values[ToLowerAscii(valueName)];
         if (value.name.empty()) value.name = valueName;
         value.type = type;
         value.bytes = bytes;
@@ -514,8 +508,8 @@ long XdgRegistry::DeleteValue(RegistryKey key, const std::string& valueName) {
       case Place::Stored: {
         auto store = LoadStore();
         if (!store) return kErrorAccessDenied;
-        const auto stored = store->find(Lower(opened->path));
-        if (stored == store->end() || !stored->second.values.erase(Lower(valueName))) {
+        const auto stored = store->find(ToLowerAscii(opened->path));
+        if (stored == store->end() || !stored->second.values.erase(ToLowerAscii(valueName))) {
           return kErrorFileNotFound;
         }
         return SaveStore(*store) ? kErrorSuccess : kErrorAccessDenied;

@@ -15,10 +15,6 @@ namespace {
 // code page, and fewer for the two bytes of a double-byte character.
 constexpr std::uint32_t kUtf8Growth = 3;
 
-bool IsStringType(DWORD type) {
-  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
-
 HKEY ToHkey(std::uintptr_t handle) { return reinterpret_cast<HKEY>(handle); }
 
 }  // namespace
@@ -76,7 +72,7 @@ long Win32Registry::QueryValue(RegistryKey key, const std::string& valueName, st
     return result;
   }
   std::string bytes(reinterpret_cast<const char*>(stored.data()), storedSize);
-  if (IsStringType(storedType)) bytes = AnsiToUtf8(bytes);
+  if (IsRegistryStringType(storedType)) bytes = AnsiToUtf8(bytes);
   if (bytes.size() > size) {
     size = static_cast<std::uint32_t>(bytes.size());
     return ERROR_MORE_DATA;
@@ -104,7 +100,7 @@ long Win32Registry::CreateKey(RegistryHive hive, const std::string& subKey, Regi
 long Win32Registry::SetValue(RegistryKey key, const std::string& valueName, std::uint32_t type,
                              const std::uint8_t* data, std::uint32_t count) {
   std::string bytes(reinterpret_cast<const char*>(data), count);
-  if (IsStringType(type)) bytes = Utf8ToAnsi(bytes);  // the stored NULs stay NULs
+  if (IsRegistryStringType(type)) bytes = Utf8ToAnsi(bytes);  // the stored NULs stay NULs
   return RegSetValueExA(ToHkey(key), Utf8ToAnsi(valueName).c_str(), 0, type,
                         reinterpret_cast<const BYTE*>(bytes.data()),
                         static_cast<DWORD>(bytes.size()));

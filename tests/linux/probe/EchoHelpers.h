@@ -20,12 +20,6 @@ struct EchoOutcome {
   long long elapsedMs = 0;
 };
 
-inline std::uint32_t ReadLe(const EchoReplyBuffer& buffer, std::size_t offset, std::size_t width) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < width; ++i) value |= std::uint32_t{buffer[offset + i]} << (8 * i);
-  return value;
-}
-
 inline std::string Dotted(const std::array<std::uint8_t, 4>& a) {
   return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
          std::to_string(a[3]);
@@ -57,14 +51,14 @@ inline EchoOutcome Echo(const std::string& address, const std::string& data) {
                           std::chrono::steady_clock::now() - start)
                           .count();
   network.IcmpCloseHandle(handle);
-  outcome.status = ReadLe(buffer, kEchoStatusOffset, 4);
-  outcome.roundTripMs = ReadLe(buffer, kEchoRoundTripOffset, 4);
-  for (std::size_t i = 0; i < 4; ++i) outcome.address[i] = buffer[i];
-  outcome.dataSize = static_cast<std::uint16_t>(ReadLe(buffer, 12, 2));
+  outcome.status = ReadEchoField(buffer, kEchoStatusOffset);
+  outcome.roundTripMs = ReadEchoField(buffer, kEchoRoundTripOffset);
+  for (std::size_t i = 0; i < 4; ++i) outcome.address[i] = buffer[kEchoAddressOffset + i];
+  outcome.dataSize = static_cast<std::uint16_t>(ReadEchoField(buffer, kEchoDataSizeOffset, 2));
   const std::size_t shown =
       std::min<std::size_t>(outcome.dataSize, kEchoReplyBufferSize - kEchoReplyRecordSize);
-  outcome.data.assign(buffer.begin() + kEchoReplyRecordSize,
-                      buffer.begin() + kEchoReplyRecordSize + shown);
+  outcome.data.assign(buffer.begin() + kEchoDataOffset,
+                      buffer.begin() + kEchoDataOffset + shown);
   return outcome;
 }
 

@@ -64,7 +64,7 @@ TEST(LoopbackEchoCore, ClosedOrMissingHandleIsAFailureNotAReply) {
   for (const IcmpHandle stale : {handle, IcmpHandle{0}}) {
     EchoReplyBuffer buffer{};
     EXPECT_EQ(network.IcmpSendEcho(stale, network.InetAddr("127.0.0.1"), "x", buffer, 500), 0u);
-    EXPECT_EQ(testing::ReadLe(buffer, kEchoStatusOffset, 4), 11050u);
+    EXPECT_EQ(ReadEchoField(buffer, kEchoStatusOffset), 11050u);
   }
 }
 
