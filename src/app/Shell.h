@@ -18,6 +18,8 @@
 
 namespace stayvo {
 
+// The shell counts intervals in ticks of one second each.
+inline constexpr int kTickMilliseconds = 1000;
 inline constexpr const char* kIntervalLiteral = "1 2 3 5 10 15 30 45 60 90 120 180 240 300 600 900 1800";
 inline constexpr int kFallbackIntervalIndex = 6;
 inline constexpr const char* kTrayTipSuffix = " - Links: AutoPing an/aus. Rechts: Optionen";

@@ -63,9 +63,7 @@ int main(int argc, char* argv[]) {
   QtTray tray([&pictures](NativeHandle icon) {
     return pictures.ImageListIcon(static_cast<int>(icon));
   });
-  QtInfoDialogView infoView(
-      {[](QSize box) { return Pictures::LayoutPixmap(LayoutPicture::kLogo, box); },
-       pictures.MouseCursor(), pictures.InfoIcon()});
+  QtInfoDialogView infoView(pictures);
 
   Shell shell(Ports{ui, network, status, profile, registry, files, system, shellOpen, tray,
                     infoView});
@@ -98,7 +96,7 @@ int main(int argc, char* argv[]) {
   QTimer tick;
   tick.setTimerType(Qt::CoarseTimer);
   QObject::connect(&tick, &QTimer::timeout, &app, [&shell] { shell.OnTick(); });
-  tick.start(1000);
+  tick.start(kTickMilliseconds);
 
   // Start-up's temporary memory goes back to the system: the program then
   // idles for months.

@@ -18,7 +18,6 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT_PTR kClockTimer = 2;
-constexpr UINT kTickMilliseconds = 1000;
 
 // Control identifiers; the button array's index is added to kButtonIdBase.
 // None is 1 or 2, which the dialog manager sends for Enter and Escape.
@@ -99,8 +98,6 @@ void OptionsWindow::Create() {
   }
   CreateControls();
   SetTimer(window_, kTickTimer, kTickMilliseconds, nullptr);
-  SetTimer(window_, kClockTimer, kTickMilliseconds, nullptr);
-  UpdateClock();
 }
 
 void OptionsWindow::CreateControls() {
@@ -207,8 +204,14 @@ void OptionsWindow::DrawWindow() {
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcons_[picture]));
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcons_[picture]));
   }
+  // The clock runs only while someone can see it: a hidden window costs no
+  // wake-ups of its own.
   if (model.Visible()) {
-    if (!IsWindowVisible(window_)) ShowWindow(window_, SW_SHOW);
+    if (!IsWindowVisible(window_)) {
+      UpdateClock();
+      SetTimer(window_, kClockTimer, 1000, nullptr);
+      ShowWindow(window_, SW_SHOW);
+    }
     if (!shownBefore_) {
       // The first stop of the tab order has the focus when the window first shows.
       shownBefore_ = true;
@@ -217,6 +220,7 @@ void OptionsWindow::DrawWindow() {
     }
     SetForegroundWindow(window_);
   } else if (IsWindowVisible(window_)) {
+    KillTimer(window_, kClockTimer);
     ShowWindow(window_, SW_HIDE);
   }
 }

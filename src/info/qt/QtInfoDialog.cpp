@@ -62,7 +62,7 @@ void QtInfoDialogView::Create() {
   dialog->setObjectName("InfoFormFreeware");
   dialog->setFont(DialogFont());
   dialog->setWindowTitle(QString::fromUtf8(kInfoLayout.caption));
-  dialog->setWindowIcon(pictures_.windowIcon);
+  dialog->setWindowIcon(pictures_.InfoIcon());
   dialog->setFixedSize(TwipsToPixelsX(kInfoLayout.clientWidth),
                        TwipsToPixelsY(kInfoLayout.clientHeight));
 
@@ -90,10 +90,8 @@ QWidget* QtInfoDialogView::CreateControl(const ControlSpec& spec, QWidget* dialo
   switch (spec.kind) {
     case ControlKind::kPicture: {
       auto* logo = new ClickablePicture(dialog);
-      if (spec.picture == LayoutPicture::kLogo && pictures_.logo) {
-        logo->setPixmap(pictures_.logo(Twips(spec.place).size()));
-      }
-      logo->setCursor(pictures_.logoCursor);
+      logo->setPixmap(Pictures::LayoutPixmap(spec.picture, Twips(spec.place).size()));
+      logo->setCursor(pictures_.MouseCursor());
       logo->onClick = [this] {
         if (handlers_.onLogo) handlers_.onLogo();
       };

@@ -1,25 +1,15 @@
 #pragma once
 // The info dialog's window. The core decides what it says and where it sits;
 // this draws it, laid out in twips and converted with the screen's dpi.
-#include <QCursor>
 #include <QDialog>
-#include <QIcon>
-#include <QPixmap>
 #include <QPointer>
-#include <QSize>
 #include <functional>
 
 #include "app/ControlLayout.h"
 #include "app/UiPort.h"
+#include "app/qt/Pictures.h"
 
 namespace stayvo {
-
-struct InfoPictures {
-  // The logo drawn at the size of its box.
-  std::function<QPixmap(QSize)> logo;
-  QCursor logoCursor;
-  QIcon windowIcon;
-};
 
 struct InfoHandlers {
   std::function<void(int)> onButton;  // index of the Btn array
@@ -29,7 +19,7 @@ struct InfoHandlers {
 
 class QtInfoDialogView : public InfoDialogView {
  public:
-  explicit QtInfoDialogView(InfoPictures pictures) : pictures_(std::move(pictures)) {}
+  explicit QtInfoDialogView(const Pictures& pictures) : pictures_(pictures) {}
   ~QtInfoDialogView() override;
   void SetHandlers(InfoHandlers handlers) { handlers_ = std::move(handlers); }
 
@@ -49,7 +39,7 @@ class QtInfoDialogView : public InfoDialogView {
   QMargins FrameMargins() const;
   QWidget* CreateControl(const ControlSpec& spec, QWidget* dialog);
 
-  InfoPictures pictures_;
+  const Pictures& pictures_;
   InfoHandlers handlers_;
   QPointer<QDialog> dialog_;
 };

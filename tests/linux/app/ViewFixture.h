@@ -65,9 +65,7 @@ struct ViewFixture {
   FakeSystem system{log};
   FakeShell shell;
   QtTray tray{[this](NativeHandle icon) { return pictures.ImageListIcon(static_cast<int>(icon)); }};
-  QtInfoDialogView infoView{
-      {[](QSize box) { return Pictures::LayoutPixmap(LayoutPicture::kLogo, box); },
-       pictures.MouseCursor(), pictures.InfoIcon()}};
+  QtInfoDialogView infoView{pictures};
   Shell app{Ports{ui, network, sink, profile, registry, files, system, shell, tray, infoView}};
   std::unique_ptr<OptionsWindow> window;
 };
