@@ -143,7 +143,7 @@ def cmd_table(args):
         print("| %s |" % " | ".join(r))
     print()
     print("Mode: %s. Figures as median (min–max) where repeated." % mode)
-    for note in ("note_loss", "note_delay", "note_probes", "note_wine"):
+    for note in ("note_delay", "note_probes", "note_wine"):
         if note in results:
             print("- " + results[note])
     print("Missed: " + ("; ".join(missed) if missed else "none"))

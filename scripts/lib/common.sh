@@ -5,6 +5,11 @@ source "$STAYVO_ROOT/scripts/lib/packages.sh"
 
 stayvo_jobs() { nproc 2>/dev/null || echo 2; }
 
+# clang's AddressSanitizer and UBSan, any report fatal: the sanitizer test
+# stage, the fuzzers and the soak.
+STAYVO_SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+STAYVO_SANITIZE_LINK_FLAGS="-fsanitize=address,undefined"
+
 # Configures the Linux release build in build/linux and builds the given
 # targets (everything when none is named). The program lands in
 # build/linux/stayvo; run, install and test share the one build.

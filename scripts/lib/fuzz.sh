@@ -1,7 +1,7 @@
 # Builds the libFuzzer targets of tests/fuzz and runs each one from its seed
 # corpus. Sourced by scripts/fuzz and scripts/test (after common.sh).
 
-STAYVO_FUZZ_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+STAYVO_FUZZ_FLAGS="-fsanitize=fuzzer-no-link $STAYVO_SANITIZE_FLAGS"
 
 stayvo_fuzz_build() {
   local dir="$1"
