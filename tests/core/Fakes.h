@@ -9,9 +9,11 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/Shell.h"
+#include "util/Platform.h"
 #include "settings/ProfileText.h"
 
 namespace stayvo::testing {
@@ -395,13 +397,21 @@ class FakeInfoView : public InfoDialogView {
   EventLog& log_;
 };
 
-// All fakes and a shell over them.
-struct ShellFixture {
+// A shell over the fakes, or over real adapters for the settings file and
+// the network where a test names them; the settings file lies in the
+// program directory.
+template <typename Profile = FakeProfile, typename Network = FakeNetwork>
+struct BasicShellFixture {
+  BasicShellFixture() = default;
+  explicit BasicShellFixture(const std::string& programDirectory) {
+    files.programDirectory = programDirectory;
+  }
+
   EventLog log;
   FakeUi ui{log};
-  FakeNetwork network{log};
+  Network network = Make<Network>();
   RecordingSink sink;
-  FakeProfile profile{log};
+  Profile profile = Make<Profile>();
   FakeRegistry registry{log};
   FakeFiles files{log};
   FakeSystem system{log};
@@ -410,13 +420,7 @@ struct ShellFixture {
   FakeInfoView infoView{log};
   Shell app{Ports{ui, network, sink, profile, registry, files, system, shell, tray, infoView}};
 
-  std::string IniPath() const {
-#ifdef _WIN32
-    return "C:\\Tools\\Stayvo.ini";
-#else
-    return "/opt/tools/Stayvo.ini";
-#endif
-  }
+  std::string IniPath() const { return files.programDirectory + kDirSeparator + "Stayvo.ini"; }
   void Ticks(int count) {
     for (int i = 0; i < count; ++i) app.OnTick();
   }
@@ -426,6 +430,20 @@ struct ShellFixture {
   std::uint32_t LastTrayPicture() const {
     return static_cast<std::uint32_t>(tray.calls.back().second.hIcon - FakeUi::kIconBase);
   }
+
+ private:
+  // Fakes record into the log; real adapters take nothing.
+  template <typename Port>
+  Port Make() {
+    if constexpr (std::is_constructible_v<Port, EventLog&>) {
+      return Port(log);
+    } else {
+      return Port();
+    }
+  }
 };
+
+// All fakes and a shell over them.
+using ShellFixture = BasicShellFixture<>;
 
 }  // namespace stayvo::testing

@@ -286,8 +286,6 @@ TEST_F(ShellTest, OpenInfoDialogKeepsTheProcessUntilItCloses) {
 }
 
 TEST_F(ShellTest, ToggleGuardIsReleasedWhenASwitchFails) {
-  Start();
-  network.onSend = nullptr;
   // The first icon change fails halfway through the switch.
   struct Failing : testing::FakeTray {
     using FakeTray::FakeTray;

@@ -201,14 +201,10 @@ void OptionsWindow::DrawWindow() {
 void OptionsWindow::DrawIntervalList() {
   const DropDownList& model = shell_.IntervalList;
   const QSignalBlocker quiet(intervalList_);
+  // The model only ever appends: add what the list does not show yet.
   const auto& items = model.Items();
-  bool same = intervalList_->count() == static_cast<int>(items.size());
-  for (int i = 0; same && i < intervalList_->count(); ++i) {
-    same = intervalList_->itemText(i) == QString::fromStdString(items[i]);
-  }
-  if (!same) {
-    intervalList_->clear();
-    for (const auto& item : items) intervalList_->addItem(QString::fromStdString(item));
+  for (auto i = static_cast<std::size_t>(intervalList_->count()); i < items.size(); ++i) {
+    intervalList_->addItem(QString::fromStdString(items[i]));
   }
   intervalList_->setCurrentIndex(model.ListIndex());
 }

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/OptionsLayout.h"
 #include "app/win32/ResourceIds.h"
 #include "util/Platform.h"
@@ -233,13 +235,12 @@ void OptionsWindow::DrawCheckBox(HWND control, const CheckBox& model) {
 }
 
 void OptionsWindow::DrawIntervalList() {
+  // The model only ever appends: add what the list does not show yet.
   const auto& items = shell_->IntervalList.Items();
-  if (SendMessageW(intervalList_, CB_GETCOUNT, 0, 0) != static_cast<LRESULT>(items.size())) {
-    SendMessageW(intervalList_, CB_RESETCONTENT, 0, 0);
-    for (const auto& item : items) {
-      SendMessageW(intervalList_, CB_ADDSTRING, 0,
-                   reinterpret_cast<LPARAM>(Utf8ToWide(item).c_str()));
-    }
+  const auto shown = SendMessageW(intervalList_, CB_GETCOUNT, 0, 0);
+  for (auto i = static_cast<std::size_t>(std::max<LRESULT>(shown, 0)); i < items.size(); ++i) {
+    SendMessageW(intervalList_, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(Utf8ToWide(items[i]).c_str()));
   }
   // Setting the selection here sends no notification, so nothing echoes back.
   SendMessageW(intervalList_, CB_SETCURSEL, static_cast<WPARAM>(shell_->IntervalList.ListIndex()), 0);

@@ -6,11 +6,12 @@
 #include <functional>
 #include <optional>
 
+#include "tray/NotifyIcon.h"
 #include "tray/TrayPort.h"
 
 namespace stayvo::win32 {
 
-inline constexpr std::size_t kNotifyIconDataSize = 88;
+inline constexpr std::size_t kNotifyIconDataSize = kNotifyIconRecordSize;
 
 // NOTIFYICONDATAA in its first form, as it goes to the shell: the tip in the
 // ANSI code page, at most 63 bytes and never ending in half a character.

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "RealPortsShell.h"
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "settings/linux/ProfileFile.h"
 
@@ -17,7 +17,7 @@ namespace stayvo {
 namespace {
 
 using testing::ReadFile;
-using Program = testing::RealPortsShell<ProfileFile>;
+using Program = testing::BasicShellFixture<ProfileFile>;
 
 const std::string kContent = "; Von Hand\r\n[Options]\r\nInterval=9\r\n\r\n[Fremd]\r\nSchluessel=Wert\r\n";
 

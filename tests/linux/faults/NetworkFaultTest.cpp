@@ -21,7 +21,7 @@
 #include <regex>
 #include <sstream>
 
-#include "RealPortsShell.h"
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "probe/linux/IcmpPacket.h"
 #include "probe/linux/LinuxNetwork.h"
@@ -290,7 +290,7 @@ TEST_F(Inner, ProbesOnSchedule) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the flood is under way
   }
 
-  testing::RealPortsShell<testing::FakeProfile, LinuxNetwork> program("/opt/stayvo");
+  testing::BasicShellFixture<testing::FakeProfile, LinuxNetwork> program("/opt/stayvo");
   program.profile.files[program.IniPath()] = "[Options]\nInterval=0\nPingOnStartup=1\n";
   program.app.Load();
   ASSERT_TRUE(program.app.AutoPingActive);

@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "RealPortsShell.h"
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "settings/linux/ProfileFile.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 using testing::ReadFile;
 using testing::TempTree;
-using Program = testing::RealPortsShell<ProfileFile>;
+using Program = testing::BasicShellFixture<ProfileFile>;
 
 // Every name in the folder but the settings file: leftovers of a write.
 std::vector<std::string> Leftovers(const std::string& folder) {
