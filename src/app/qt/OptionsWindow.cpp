@@ -31,7 +31,7 @@ OptionsWindow::OptionsWindow(Shell& shell, const Pictures& pictures)
   setFont(DialogFont());
   setFixedSize(kOptionsLayout.clientWidth, kOptionsLayout.clientHeight);
   BuildControls();
-  SetTabOrder();
+  ApplyTabOrder(*this, kOptionsLayout);
   Subscribe();
   DrawWindow();
   DrawCheckBox(*doPinkChk_, shell_.DoPinkChk);
@@ -42,9 +42,6 @@ OptionsWindow::OptionsWindow(Shell& shell, const Pictures& pictures)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->geometry().center() - rect().center());
   }
-  // The first stop of the tab order has the focus when the window first shows.
-  findChild<QWidget*>(QString::fromStdString(ControlName(kOptionsLayout.tabOrder.front())))
-      ->setFocus();
   connect(&clock_, &QTimer::timeout, this, [this] { UpdateClock(); });
 }
 
@@ -152,15 +149,6 @@ QStatusBar* OptionsWindow::CreateStatusBar(QWidget* parent) {
   statusBar->addPermanentWidget(timePanel_);
   statusBar->addPermanentWidget(datePanel_);
   return statusBar;
-}
-
-void OptionsWindow::SetTabOrder() {
-  QWidget* previous = nullptr;
-  for (const ControlRef& ref : kOptionsLayout.tabOrder) {
-    auto* control = findChild<QWidget*>(QString::fromStdString(ControlName(ref)));
-    if (previous) setTabOrder(previous, control);
-    previous = control;
-  }
 }
 
 void OptionsWindow::Subscribe() {

@@ -31,7 +31,6 @@ class OptionsWindow : public QWidget {
 
  private:
   void BuildControls();
-  void SetTabOrder();
   void Subscribe();
   void DrawWindow();
   void DrawIntervalList();

@@ -18,6 +18,17 @@ int MnemonicFlags(const QWidget* widget, const QStyleOption& option) {
 
 }  // namespace
 
+void ApplyTabOrder(QWidget& window, const WindowLayout& layout) {
+  QWidget* previous = nullptr;
+  for (const ControlRef& ref : layout.tabOrder) {
+    auto* control = window.findChild<QWidget*>(QString::fromStdString(ControlName(ref)));
+    if (previous) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+  window.findChild<QWidget*>(QString::fromStdString(ControlName(layout.tabOrder.front())))
+      ->setFocus();
+}
+
 QFont DialogFont() {
   QFont font;
   font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});

@@ -9,11 +9,17 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/ControlLayout.h"
+
 namespace stayvo {
 
 // The dialog font the layouts are measured for: a plain sans serif of about
 // 10 pixels at 96 dpi, so every text fits its box as in the classic layout.
 QFont DialogFont();
+
+// Chains the layout's tab order over the window's controls (found by their
+// program names) and gives its first stop the focus for the first show.
+void ApplyTabOrder(QWidget& window, const WindowLayout& layout);
 
 // A check box whose text wraps at word boundaries when its box holds more
 // than one line; the whole box takes the click.

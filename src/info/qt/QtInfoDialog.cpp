@@ -76,14 +76,7 @@ void QtInfoDialogView::Create() {
     if (*spec.toolTip) control->setToolTip(QString::fromUtf8(spec.toolTip));
     if (spec.font.face) control->setFont(LayoutFontOf(spec.font));
   }
-  QWidget* previous = nullptr;
-  for (const ControlRef& ref : kInfoLayout.tabOrder) {
-    auto* control = dialog->findChild<QWidget*>(QString::fromStdString(ControlName(ref)));
-    if (previous) QWidget::setTabOrder(previous, control);
-    previous = control;
-  }
-  dialog->findChild<QWidget*>(QString::fromStdString(ControlName(kInfoLayout.tabOrder.front())))
-      ->setFocus();
+  ApplyTabOrder(*dialog, kInfoLayout);
 }
 
 QWidget* QtInfoDialogView::CreateControl(const ControlSpec& spec, QWidget* dialog) {

@@ -143,10 +143,11 @@ struct Topology {
       return false;
     }
     // Forwarding for the router and the loop; no rate limit on ICMP errors,
-    // as the cases follow each other quickly.
+    // as the cases follow each other quickly: neither the per-peer one nor
+    // the randomised global one (an empty rate mask exempts every type).
     for (const auto* ns : {a.get(), b.get()}) {
       for (const char* s :
-           {"net.ipv4.ip_forward=1", "net.ipv4.icmp_ratelimit=0",
+           {"net.ipv4.ip_forward=1", "net.ipv4.icmp_ratelimit=0", "net.ipv4.icmp_ratemask=0",
             "net.ipv4.conf.all.send_redirects=0", "net.ipv4.conf.default.send_redirects=0",
             "net.ipv4.conf.all.accept_local=1"}) {
         if (!ns->Sysctl(s)) return Fail(std::string("sysctl ") + s);
