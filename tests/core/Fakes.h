@@ -117,8 +117,17 @@ class FakeNetwork : public NetworkPort {
 
 class RecordingSink : public StatusSink {
  public:
-  void StatusOut(const std::string& text) override { texts.push_back(text); }
+  RecordingSink() = default;
+  // With a log, each text also lands there, in order with the other ports' calls.
+  explicit RecordingSink(EventLog* log) : log_(log) {}
+  void StatusOut(const std::string& text) override {
+    texts.push_back(text);
+    if (log_) log_->push_back("status:" + text);
+  }
   std::vector<std::string> texts;
+
+ private:
+  EventLog* log_ = nullptr;
 };
 
 // Files held as text in memory, edited with the real profile codec.

@@ -109,7 +109,7 @@ struct ProbeFixture : ::testing::Test {
   EventLog log;
   testing::FakeNetwork network{log};
   testing::FakeUi ui{log};
-  testing::RecordingSink sink;
+  testing::RecordingSink sink{&log};
   RandomGenerator random;
   GenericWinsockModule winsock{network, ui};
   Probe probe{winsock, random, sink};
@@ -124,13 +124,26 @@ TEST_F(ProbeFixture, OutcomeTable) {
     std::uint32_t roundTrip;
     std::string text;
     int stops;
+    std::vector<std::string> events;
+  };
+  const std::string lookup = "lookup:" + ProbeHostName();
+  const std::vector<std::string> echoed = {"status:",   "sockets-start", lookup,
+                                           "icmp-open", "icmp-send",     "icmp-close"};
+  auto then = [](std::vector<std::string> head, std::initializer_list<std::string> tail) {
+    head.insert(head.end(), tail);
+    return head;
   };
   const std::vector<Case> cases = {
-      {"success", 0, true, 0, 38, "[192.0.2.7] = 38 ms", 1},
-      {"zero ms", 0, true, 0, 0, "[192.0.2.7] = 0 ms", 1},
-      {"sockets down", 10091, true, 0, 0, "Winsock-Fehler: Netz OK?", 0},
-      {"no name", 0, false, 0, 0, "DNS-Fehler: Name OK?", 1},
-      {"timeout", 0, true, 11010, 0, "11010   [ ip req timed out ]", 1},
+      {"success", 0, true, 0, 38, "[192.0.2.7] = 38 ms", 1,
+       then(echoed, {"status:[192.0.2.7] = 38 ms", "sockets-stop"})},
+      {"zero ms", 0, true, 0, 0, "[192.0.2.7] = 0 ms", 1,
+       then(echoed, {"status:[192.0.2.7] = 0 ms", "sockets-stop"})},
+      {"sockets down", 10091, true, 0, 0, "Winsock-Fehler: Netz OK?", 0,
+       {"status:", "sockets-start", "status:Winsock-Fehler: Netz OK?"}},
+      {"no name", 0, false, 0, 0, "DNS-Fehler: Name OK?", 1,
+       {"status:", "sockets-start", lookup, "status:DNS-Fehler: Name OK?", "sockets-stop"}},
+      {"timeout", 0, true, 11010, 0, "11010   [ ip req timed out ]", 1,
+       then(echoed, {"status:11010   [ ip req timed out ]", "sockets-stop"})},
   };
   for (const auto& c : cases) {
     network.startupResult = c.startup;
@@ -141,9 +154,11 @@ TEST_F(ProbeFixture, OutcomeTable) {
     network.replies = c.status == 0 ? 1 : 0;
     network.stops = 0;
     sink.texts.clear();
+    log.clear();
     probe.ProbeOnce();
     EXPECT_EQ(sink.texts, (std::vector<std::string>{"", c.text})) << c.name;
     EXPECT_EQ(network.stops, c.stops) << c.name;
+    EXPECT_EQ(log, c.events) << c.name;
   }
 }
 

@@ -20,18 +20,37 @@ struct ShellTest : ::testing::Test, ShellFixture {
 
 TEST_F(ShellTest, LoadRunsItsStepsInOrderAndEndsHidden) {
   app.Form1.Show();
+  // The steps that touch only control models show up through their listeners.
+  app.Image2.changed.Subscribe([&] { log.push_back("banner:" + std::to_string(app.Image2.Visible())); });
+  app.Form1.changed.Subscribe([&] {
+    log.push_back("window:" + app.Form1.Caption() + "/" + std::to_string(app.Form1.IconPicture()) +
+                  "/" + std::to_string(app.Form1.Visible()));
+  });
+  app.IntervalList.changed.Subscribe(
+      [&] { log.push_back("list:" + std::to_string(app.IntervalList.ListIndex())); });
+  app.DoPinkChk.changed.Subscribe([&] { log.push_back("timer-box:" + std::to_string(app.DoPinkChk.Value())); });
   Start("[Options]\nPingOnStartup=1\n");
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
+      "banner:0",
+      "window:Stayvo/0/1",
+      "window:Stayvo/1/1",
+  };
+  for (int item = 0; item < 17; ++item) expected.push_back("list:-1");
+  const std::vector<std::string> rest = {
       "ini-read:Interval@" + IniPath(),
+      "list:6",
       "ini-write:Interval=6@" + IniPath(),
       "reg-open:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
       "reg-open:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
       "seed",
       "hook",
       "tray-add",
+      "window:Stayvo/1/0",
       "ini-read:PingOnStartup@" + IniPath(),
       "tray-modify",
+      "timer-box:1",
   };
+  expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(log, expected);
   EXPECT_FALSE(app.Image2.Visible());
   EXPECT_EQ(app.Form1.Caption(), "Stayvo");
@@ -184,10 +203,14 @@ TEST_F(ShellTest, TrayLeftClickFlipsFlagPictureAndCheckBoxOnce) {
   Start();
   int clicks = 0;
   app.DoPinkChk.changed.Subscribe([&] { ++clicks; });
+  app.DoPinkChk.changed.Subscribe([&] { log.push_back("timer-box"); });
+  log.clear();
   TrayMessage(kWmLButtonDown);
   EXPECT_TRUE(app.AutoPingActive);
   EXPECT_EQ(app.DoPinkChk.Value(), 1);
   EXPECT_EQ(LastTrayPicture(), 2u);
+  // The icon changes before the check box follows.
+  EXPECT_EQ(log, (std::vector<std::string>{"tray-modify", "timer-box"}));
   TrayMessage(kWmLButtonDblClk);  // the double click's second press does nothing
   EXPECT_TRUE(app.AutoPingActive);
   TrayMessage(kWmLButtonDown);
