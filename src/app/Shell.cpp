@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "util/NumberText.h"
 #include "util/Paths.h"
@@ -47,7 +48,9 @@ std::string IntervalEntryText(std::int32_t seconds) {
 
 Shell::Shell(const Ports& ports)
     : ports_(ports),
-      winsock_(ports.network, ports.ui),
+      probeWorker_(ports.probeWorker ? *ports.probeWorker : inlineWorker_),
+      lookup_(ports.network),
+      winsock_(lookup_, probeMessages_),
       probe_(winsock_, random_, ports.status),
       settings_(ports.profile),
       registry_(ports.registry),
@@ -112,18 +115,46 @@ void Shell::Tick() {
   // The tick is the main window's: once it is unloaded (the info dialog may
   // keep the process a while longer) nothing is sent any more.
   if (!mainWindowOpen_ || !AutoPingActive) return;
-  // A tick delivered while a probe waits (a message box inside it) is dropped
-  // rather than starting a second probe inside the first.
+  // A tick that falls due while a probe is under way (on the worker, or its
+  // message box still open) is dropped and does not count.
   if (probeRunning_) return;
-  if (TickCount == 0) {
-    GuardRelease running(probeRunning_);
-    probe_.ProbeOnce();
-  }
+  if (TickCount == 0) StartProbe();
   if (TickCount == std::numeric_limits<std::int16_t>::max()) {
     throw std::overflow_error("Überlauf des Tick-Zählers");
   }
   ++TickCount;
   if (TickCount >= IntervalTicks) TickCount = 0;
+}
+
+void Shell::StartProbe() {
+  probeRunning_ = true;
+  try {
+    probeWorker_.Run([this] { RunProbeCycle(); }, [this] { FinishProbe(); });
+  } catch (...) {
+    probeRunning_ = false;
+    throw;
+  }
+}
+
+// On the worker: touches no window and no control model.
+void Shell::RunProbeCycle() {
+  try {
+    probe_.ProbeOnce();
+  } catch (const std::exception& failure) {
+    probeFailure_ = failure.what();
+  } catch (...) {
+    probeFailure_ = "unbekannte Ursache";
+  }
+}
+
+// Back on the GUI thread: the probe counts as under way until its boxes are
+// closed, so they never pile up.
+void Shell::FinishProbe() {
+  GuardRelease running(probeRunning_);
+  for (const auto& [text, icon] : probeMessages_.Take()) {
+    Guarded([&] { ports_.ui.ShowMessage(text, icon); });
+  }
+  if (!probeFailure_.empty()) ReportFailure(std::exchange(probeFailure_, {}));
 }
 
 bool Shell::OnCloseRequest(CloseReason reason) {
@@ -142,6 +173,9 @@ bool Shell::OnCloseRequest(CloseReason reason) {
 void Shell::Unload() {
   notifyIcon_.NotifyIconDelete(kTrayIconId);
   notifyIcon_.UnhookWindow();
+  // A lookup in flight is given up at once; an echo ends within its wait.
+  lookup_.Cancel();
+  probeWorker_.Stop();
 }
 
 void Shell::QuitWhenNoWindowIsOpen() {

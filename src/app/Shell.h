@@ -11,7 +11,9 @@
 #include "app/UiPort.h"
 #include "info/Help.h"
 #include "info/InfoDialog.h"
+#include "probe/LookupDeadline.h"
 #include "probe/Probe.h"
+#include "probe/ProbeWorker.h"
 #include "settings/Autostart.h"
 #include "settings/IniSettings.h"
 #include "tray/NotifyIcon.h"
@@ -47,6 +49,8 @@ struct Ports {
   ShellPort& shell;
   TrayPort& tray;
   InfoDialogView& infoView;
+  // Where probes run; none: on the calling thread (tests).
+  ProbeWorkerPort* probeWorker = nullptr;
 };
 
 std::string IntervalEntryText(std::int32_t seconds);
@@ -105,6 +109,9 @@ class Shell : public TrayHandlers {
 
   void RunLoadSequence();
   void Tick();
+  void StartProbe();
+  void RunProbeCycle();
+  void FinishProbe();
   void Unload();
   void HideBanner();
   void AutoPingAtStart();
@@ -112,6 +119,12 @@ class Shell : public TrayHandlers {
   void QuitWhenNoWindowIsOpen();
 
   Ports ports_;
+  InlineProbeWorker inlineWorker_;
+  ProbeWorkerPort& probeWorker_;
+  LookupDeadline lookup_;
+  // The probe's message boxes wait here until it is back on the GUI thread.
+  DeferredMessages probeMessages_;
+  std::string probeFailure_;
   GenericWinsockModule winsock_;
   RandomGenerator random_;
   Probe probe_;

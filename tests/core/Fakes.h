@@ -3,12 +3,15 @@
 // shared event log, so tests can check the order of steps across ports.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -65,7 +68,11 @@ class FakeNetwork : public NetworkPort {
   }
   std::optional<std::array<std::uint8_t, 4>> LookupHost(const std::string& hostName) override {
     log_.push_back("lookup:" + hostName);
-    return lookupResult;
+    if (onLookup) onLookup();
+    auto result = lookupResult;
+    // The last touch of this object: a test waits for it before the fake goes.
+    ++lookupsReturned;
+    return result;
   }
   std::uint32_t InetAddr(const std::string& text) override {
     unsigned a, b, c, d;
@@ -105,6 +112,14 @@ class FakeNetwork : public NetworkPort {
   std::uint32_t roundTrip = 38;
   std::uint32_t replies = 1;
   std::function<void()> onSend;
+  std::function<void()> onLookup;
+  std::atomic<int> lookupsReturned{0};
+  // For lookups left behind on a helper thread.
+  void AwaitLookupsReturned(int count) const {
+    for (int i = 0; i < 1000 && lookupsReturned < count; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   std::vector<std::string> payloads;
   std::uint32_t lastDestination = 0;
   std::uint32_t lastTimeout = 0;

@@ -65,8 +65,15 @@ int main(int argc, char* argv[]) {
   });
   QtInfoDialogView infoView(pictures);
 
+  // Probes run on a worker thread; their end is queued back to this one.
+  ProbeWorkerThread* worker = nullptr;
+  ProbeWorkerThread probeWorker([&app, &worker] {
+    QMetaObject::invokeMethod(&app, [&worker] { worker->DeliverDone(); }, Qt::QueuedConnection);
+  });
+  worker = &probeWorker;
+
   Shell shell(Ports{ui, network, status, profile, registry, files, system, shellOpen, tray,
-                    infoView});
+                    infoView, &probeWorker});
   OptionsWindow window(shell, pictures);
   ui.SetMainWindow(&window);
   tray.SetWindowProcedure([&shell](NativeHandle hWnd, std::uint32_t message,
@@ -102,5 +109,7 @@ int main(int argc, char* argv[]) {
   // idles for months.
   QTimer::singleShot(0, &app, [] { malloc_trim(0); });
 
-  return app.exec();
+  const int exitCode = app.exec();
+  probeWorker.Stop();
+  return exitCode;
 }

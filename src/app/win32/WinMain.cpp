@@ -1,5 +1,6 @@
 // Stayvo.exe: the Win32 front end over the portable core.
 #include "app/Shell.h"
+#include "app/win32/GuiThreadWakeup.h"
 #include "app/win32/OptionsWindow.h"
 #include "app/win32/ResourceIds.h"
 #include "info/win32/InfoWindow.h"
@@ -54,7 +55,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   options.Create();
   if (options.Handle() == nullptr) return 1;
 
-  Shell app(Ports{options, network, status, profile, registry, files, system, shellPort, tray, info});
+  // Probes run on a worker thread; their end comes back through the wakeup.
+  ProbeWorkerThread* worker = nullptr;
+  GuiThreadWakeup wakeup(instance, [&worker] { worker->DeliverDone(); });
+  ProbeWorkerThread probeWorker([&wakeup] { wakeup.Wake(); });
+  worker = &probeWorker;
+
+  Shell app(Ports{options, network, status, profile, registry, files, system, shellPort, tray, info,
+                  &probeWorker});
   shell = &app;
   info.SetHandlers({[&app](int index) { app.OnInfoButtonClick(index); },
                     [&app] { app.OnInfoLogoClick(); }, [&app] { app.OnInfoCloseBox(); }});
@@ -68,6 +76,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  probeWorker.Stop();
   DestroyWindow(owner);
   return static_cast<int>(message.wParam);
 }

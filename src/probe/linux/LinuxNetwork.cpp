@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <linux/errqueue.h>
+#include <linux/filter.h>
 #include <linux/icmp.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -57,6 +58,26 @@ std::uint16_t NextSequence() {
   static std::atomic<std::uint16_t> sequence{
       static_cast<std::uint16_t>(Clock::now().time_since_epoch().count())};
   return sequence.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A raw socket's identifier is our process id.
+std::uint16_t RawSocketIdentifier() { return static_cast<std::uint16_t>(getpid()); }
+
+// Lets only echo replies with our identifier into a raw socket's queue, so a
+// flood of other processes' replies cannot crowd ours out. The raw socket
+// hands the filter the packet from its IP header on.
+bool AttachRawReplyFilter(int fd, std::uint16_t id) {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),                   // x = IP header length
+      BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),                    // ICMP type
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHOREPLY, 0, 3),
+      BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),                    // ICMP identifier
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, id, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFFu),                   // keep
+      BPF_STMT(BPF_RET | BPF_K, 0),                             // drop
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+  return setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
 }
 
 struct QueuedError {
@@ -147,6 +168,7 @@ IcmpHandle LinuxNetwork::IcmpCreateFile() {
     // replies through. Not fatal: the reply check filters anyway.
     icmp_filter filter{~(1u << ICMP_ECHOREPLY)};
     setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof filter);
+    AttachRawReplyFilter(fd, RawSocketIdentifier());
   }
   return static_cast<IcmpHandle>(fd) + 1;
 }
@@ -177,7 +199,7 @@ std::uint32_t LinuxNetwork::IcmpSendEcho(IcmpHandle handle, std::uint32_t destin
 
   // A ping socket writes its own identifier into the request; a raw one
   // carries ours.
-  std::uint16_t id = isRaw ? static_cast<std::uint16_t>(getpid()) : 0;
+  std::uint16_t id = isRaw ? RawSocketIdentifier() : 0;
   const std::uint16_t sequence = NextSequence();
   const std::vector<std::uint8_t> request = BuildEchoRequest(id, sequence, payload);
 

@@ -52,13 +52,19 @@ int Win32Network::SocketsStartup() {
 int Win32Network::SocketsCleanup() { return WSACleanup(); }
 
 std::optional<std::array<std::uint8_t, 4>> Win32Network::LookupHost(const std::string& hostName) {
+  // The lookup holds a sockets reference of its own: one that is given up on
+  // and still blocks must keep the library while the probe's WSACleanup runs.
+  WSADATA data;
+  std::memset(&data, 0, sizeof(data));
+  if (WSAStartup(0x0101, &data) != 0) return std::nullopt;
+  std::optional<std::array<std::uint8_t, 4>> address;
   const hostent* host = gethostbyname(Utf8ToAnsi(hostName).c_str());
-  if (host == nullptr || host->h_addrtype != AF_INET || host->h_length != 4 ||
-      host->h_addr_list == nullptr || host->h_addr_list[0] == nullptr) {
-    return std::nullopt;
+  if (host != nullptr && host->h_addrtype == AF_INET && host->h_length == 4 &&
+      host->h_addr_list != nullptr && host->h_addr_list[0] != nullptr) {
+    address.emplace();
+    std::memcpy(address->data(), host->h_addr_list[0], address->size());
   }
-  std::array<std::uint8_t, 4> address{};
-  std::memcpy(address.data(), host->h_addr_list[0], address.size());
+  WSACleanup();
   return address;
 }
 
