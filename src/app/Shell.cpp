@@ -151,8 +151,8 @@ void Shell::RunProbeCycle() {
 // closed, so they never pile up.
 void Shell::FinishProbe() {
   GuardRelease running(probeRunning_);
-  for (const auto& [text, icon] : probeMessages_.Take()) {
-    Guarded([&] { ports_.ui.ShowMessage(text, icon); });
+  for (const auto& message : probeMessages_.Take()) {
+    Guarded([&] { ports_.ui.ShowMessage(message.first, message.second); });
   }
   if (!probeFailure_.empty()) ReportFailure(std::exchange(probeFailure_, {}));
 }

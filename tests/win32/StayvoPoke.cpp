@@ -1,6 +1,7 @@
 // Plays the other programs around Stayvo.exe in the end-to-end test: a task
 // manager that sends a bare WM_CLOSE, a shell that loses the tray icons and
-// announces its restart.
+// announces its restart, a session that ends, and a user whose clicks must
+// be answered while a probe waits.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -17,11 +18,52 @@ HWND FindOptionsWindow(int waitSeconds) {
   return nullptr;
 }
 
+// Sends the window a message every 20 ms for the given time and prints the
+// longest it took to be answered. Fails when one took 250 ms or more: an
+// echo's wait is 500 ms, so a probe on the GUI thread cannot pass.
+int CheckResponsive(HWND window, int seconds) {
+  LARGE_INTEGER frequency, begin, sent, answered;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&begin);
+  double longestMs = 0;
+  int messages = 0;
+  for (;;) {
+    QueryPerformanceCounter(&sent);
+    if (sent.QuadPart - begin.QuadPart > seconds * frequency.QuadPart) break;
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result)) {
+      std::fprintf(stderr, "the window did not answer within 5 s\n");
+      return 1;
+    }
+    QueryPerformanceCounter(&answered);
+    const double ms = 1000.0 * static_cast<double>(answered.QuadPart - sent.QuadPart) /
+                      static_cast<double>(frequency.QuadPart);
+    if (ms > longestMs) longestMs = ms;
+    ++messages;
+    Sleep(20);
+  }
+  std::printf("%d messages, longest answer %.1f ms\n", messages, longestMs);
+  return longestMs < 250.0 ? 0 : 1;
+}
+
+// The session ends: asked, then told, as Windows does at log-off.
+int EndSession(HWND window) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000,
+                           &result) ||
+      result == FALSE) {
+    return 1;
+  }
+  SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &result);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: stayvo_poke wait|close|drop-icon|shell-restarted\n");
+    std::fprintf(stderr,
+                 "usage: stayvo_poke wait|close|drop-icon|shell-restarted|responsive|end-session\n");
     return 2;
   }
   const char* command = argv[1];
@@ -43,6 +85,8 @@ int main(int argc, char** argv) {
     const UINT message = RegisterWindowMessageA("TaskbarCreated");
     return SendNotifyMessageA(HWND_BROADCAST, message, 0, 0) ? 0 : 1;
   }
+  if (std::strcmp(command, "responsive") == 0) return CheckResponsive(window, 3);
+  if (std::strcmp(command, "end-session") == 0) return EndSession(window);
   std::fprintf(stderr, "unknown command %s\n", command);
   return 2;
 }

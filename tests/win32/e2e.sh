@@ -146,5 +146,21 @@ check "the tray icon is removed" has_no_icon
 check "Stayvo.ini keeps the hand-written line" grep -q '^; von Hand: jede Sekunde pingen' "$work/Stayvo.ini"
 check "Stayvo.ini keeps its settings" grep -q '^PingOnStartup=1' "$work/Stayvo.ini"
 
+# A host that never answers: every second an echo waits its 500 ms. The
+# window still answers at once, and the session's end ends the program.
+ip netns exec "$STAYVO_NETNS" sysctl -q -w net.ipv4.icmp_echo_ignore_all=1
+( cd "$work" && netns_wine_run Stayvo.exe >>"$work/stayvo.log" 2>&1 ) &
+stayvo_pid=$!
+pids+=("$stayvo_pid")
+netns_wine_run "$poke_exe" wait || { echo "FAILED: Stayvo.exe did not open its window again"; exit 1; }
+check "the icon is shown again" wait_for 10 has_icon
+start=$(echo_count)
+check "the window answers at once while echoes wait on a silent host" \
+  netns_wine_run "$poke_exe" responsive
+check "echoes went out meanwhile ($(( $(echo_count) - start )))" test "$(echo_count)" -gt "$start"
+netns_wine_run "$poke_exe" end-session || true
+check "the end of the session ends the program during the probes" wait_for 5 ended
+check "the tray icon is removed at the session's end" has_no_icon
+
 echo "end to end: $failures failed"
 [ "$failures" -eq 0 ]
