@@ -9,6 +9,8 @@ stayvo_jobs() { nproc 2>/dev/null || echo 2; }
 # stage, the fuzzers and the soak.
 STAYVO_SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 STAYVO_SANITIZE_LINK_FLAGS="-fsanitize=address,undefined"
+# ThreadSanitizer: the probe worker and the lookup helper against the GUI thread.
+STAYVO_TSAN_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 
 # Configures the Linux release build in build/linux and builds the given
 # targets (everything when none is named). The program lands in

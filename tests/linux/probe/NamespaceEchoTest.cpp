@@ -330,6 +330,45 @@ INSTANTIATE_TEST_SUITE_P(Forgeries, ForgedReply,
                                   std::get<1>(info.param).name;
                          });
 
+// A raw socket sees every echo reply of the host. Only those that carry our
+// identifier may reach its queue, or a flood of other programs' replies
+// crowds ours out before the wait ends.
+TEST(RawSocketFilter, QueuesOnlyRepliesWithOurIdentifier) {
+  const NetNamespace& c = *topology->c;
+  c.AllowPingSockets(false);
+  const auto ourId = static_cast<std::uint16_t>(getpid());
+  const auto queued = c.Inside([&]() -> int {
+    LinuxNetwork network;
+    const IcmpHandle handle = network.IcmpCreateFile();
+    if (LinuxNetwork::SocketKind(handle) != IcmpSocketKind::Raw) return -1;
+    const int forger = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+    if (forger < 0) return -2;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int n = 0; n < 200; ++n) {
+      const auto id = static_cast<std::uint16_t>(n % 50 == 0 ? ourId : ourId + 1 + n);
+      auto reply = BuildEchoRequest(id, static_cast<std::uint16_t>(n), kPayload);
+      reply[0] = kIcmpEchoReply;
+      reply[2] = reply[3] = 0;
+      const std::uint16_t sum = IcmpChecksum(reply);
+      reply[2] = static_cast<std::uint8_t>(sum >> 8);
+      reply[3] = static_cast<std::uint8_t>(sum);
+      sendto(forger, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+             sizeof to);
+    }
+    close(forger);
+    int count = 0;
+    std::vector<std::uint8_t> packet(2048);
+    const int fd = static_cast<int>(handle - 1);
+    pollfd waiting{fd, POLLIN, 0};
+    while (poll(&waiting, 1, 200) > 0 && recv(fd, packet.data(), packet.size(), 0) > 0) ++count;
+    network.IcmpCloseHandle(handle);
+    return count;
+  });
+  EXPECT_EQ(queued, 4);  // n = 0, 50, 100, 150
+}
+
 // Runs this binary again inside namespace A through `ip netns exec` (which
 // puts /etc/netns/A/hosts in place of /etc/hosts), optionally behind a
 // command prefix, with one Inner test selected.
