@@ -348,7 +348,8 @@ TEST(RawSocketFilter, QueuesOnlyRepliesWithOurIdentifier) {
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     for (int n = 0; n < 200; ++n) {
       const auto id = static_cast<std::uint16_t>(n % 50 == 0 ? ourId : ourId + 1 + n);
-      auto reply = BuildEchoRequest(id, static_cast<std::uint16_t>(n), kPayload);
+      const std::vector<std::uint8_t> letters(kPayload.begin(), kPayload.end());
+      auto reply = BuildEchoRequest(id, static_cast<std::uint16_t>(n), letters);
       reply[0] = kIcmpEchoReply;
       reply[2] = reply[3] = 0;
       const std::uint16_t sum = IcmpChecksum(reply);
