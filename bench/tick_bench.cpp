@@ -12,7 +12,7 @@ using stayvo::testing::ShellFixture;
 void TickAutoPingOff(benchmark::State& state) {
   ShellFixture fixture;
   fixture.app.Load();
-  for (auto _ : state) fixture.app.OnTick();
+  for (auto _ : state) fixture.Ticks(1);
   if (fixture.app.AutoPingActive || fixture.network.starts != 0) state.SkipWithError("not idle");
 }
 BENCHMARK(TickAutoPingOff);
@@ -23,7 +23,7 @@ void TickAutoPingOnWithoutProbe(benchmark::State& state) {
   fixture.app.Load();
   fixture.app.TickCount = 1;
   for (auto _ : state) {
-    fixture.app.OnTick();
+    fixture.Ticks(1);
     if (fixture.app.TickCount == 0) fixture.app.TickCount = 1;
   }
   if (!fixture.app.AutoPingActive || fixture.network.starts != 0) state.SkipWithError("probed");

@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <sstream>
@@ -89,6 +90,7 @@ void Shell::ReportFailure(const std::string& what) {
 
 void Shell::Load() {
   Guarded([this] { RunLoadSequence(); });
+  Guarded([this] { StartTickGrid(); });
 }
 
 void Shell::RunLoadSequence() {
@@ -107,23 +109,73 @@ void Shell::RunLoadSequence() {
 
 void Shell::HideBanner() { Image2.SetVisible(false); }
 
-void Shell::OnTick() {
-  Guarded([this] { Tick(); });
+void Shell::StartTickGrid() {
+  gridStartMs_ = ports_.system.MonotonicMilliseconds();
+  ticksHandled_ = 0;
+  ArmTickTimer();
 }
 
-void Shell::Tick() {
+void Shell::OnTickTimer() {
+  Guarded([this] {
+    CatchUpTicks();
+    ArmTickTimer();
+  });
+}
+
+std::int64_t Shell::TicksDueByNow() {
+  const std::int64_t elapsed = ports_.system.MonotonicMilliseconds() - *gridStartMs_;
+  return elapsed < 0 ? 0 : elapsed / kTickMilliseconds;
+}
+
+// Handles, one by one, the ticks that have fallen due since the last time,
+// exactly as a one-second timer would have delivered them.
+void Shell::CatchUpTicks() {
   // The tick is the main window's: once it is unloaded (the info dialog may
   // keep the process a while longer) nothing is sent any more.
-  if (!mainWindowOpen_ || !AutoPingActive) return;
-  // A tick that falls due while a probe is under way (on the worker, or its
-  // message box still open) is dropped and does not count.
-  if (probeRunning_) return;
+  if (!gridStartMs_ || !mainWindowOpen_) return;
+  const std::int64_t due = TicksDueByNow();
+  while (ticksHandled_ < due) {
+    // Off, or a probe under way: every tick until now changes nothing.
+    if (!AutoPingActive || probeRunning_) {
+      ticksHandled_ = due;
+      break;
+    }
+    ++ticksHandled_;
+    const bool probes = TickCount == 0;
+    HandleTick();
+    // A timer that fired late makes up no ticks after a probe, as a
+    // one-second timer delivered no ticks missed while one ran.
+    if (probes) {
+      ticksHandled_ = due;
+      break;
+    }
+  }
+}
+
+void Shell::HandleTick() {
   if (TickCount == 0) StartProbe();
   if (TickCount == std::numeric_limits<std::int16_t>::max()) {
     throw std::overflow_error("Überlauf des Tick-Zählers");
   }
   ++TickCount;
   if (TickCount >= IntervalTicks) TickCount = 0;
+}
+
+// Arms the timer for the tick on which the next probe falls due; with
+// auto-ping off, or while a probe is under way, no timer runs.
+void Shell::ArmTickTimer() {
+  if (!gridStartMs_) return;
+  if (!mainWindowOpen_ || !AutoPingActive || probeRunning_) {
+    ports_.ui.StopTickTimer();
+    return;
+  }
+  // A count of 0 probes on the next tick; otherwise the count wraps to 0 on
+  // the tick that reaches the interval, and the tick after it probes.
+  std::int64_t ticksAhead = 1;
+  if (TickCount != 0) ticksAhead = std::max<std::int64_t>(1, IntervalTicks - TickCount) + 1;
+  const std::int64_t dueMs = *gridStartMs_ + (ticksHandled_ + ticksAhead) * kTickMilliseconds;
+  const std::int64_t delay = dueMs - ports_.system.MonotonicMilliseconds();
+  ports_.ui.ArmTickTimer(static_cast<std::uint32_t>(std::clamp<std::int64_t>(delay, 1, 0x7FFFFFFF)));
 }
 
 void Shell::StartProbe() {
@@ -150,11 +202,16 @@ void Shell::RunProbeCycle() {
 // Back on the GUI thread: the probe counts as under way until its boxes are
 // closed, so they never pile up.
 void Shell::FinishProbe() {
-  GuardRelease running(probeRunning_);
-  for (const auto& message : probeMessages_.Take()) {
-    Guarded([&] { ports_.ui.ShowMessage(message.first, message.second); });
+  {
+    GuardRelease running(probeRunning_);
+    for (const auto& message : probeMessages_.Take()) {
+      Guarded([&] { ports_.ui.ShowMessage(message.first, message.second); });
+    }
+    if (!probeFailure_.empty()) ReportFailure(std::exchange(probeFailure_, {}));
+    // The ticks that fell due meanwhile are dropped.
+    Guarded([this] { CatchUpTicks(); });
   }
-  if (!probeFailure_.empty()) ReportFailure(std::exchange(probeFailure_, {}));
+  Guarded([this] { ArmTickTimer(); });
 }
 
 bool Shell::OnCloseRequest(CloseReason reason) {
@@ -171,6 +228,7 @@ bool Shell::OnCloseRequest(CloseReason reason) {
 }
 
 void Shell::Unload() {
+  ports_.ui.StopTickTimer();
   notifyIcon_.NotifyIconDelete(kTrayIconId);
   notifyIcon_.UnhookWindow();
   // A lookup in flight is given up at once; an echo ends within its wait.
@@ -243,19 +301,25 @@ void Shell::FillIntervalList() {
 
 void Shell::OnIntervalSelected() {
   const int index = IntervalList.ListIndex();
+  // The ticks so far count against the interval they fell in.
+  CatchUpTicks();
   IntervalTicks = static_cast<std::int16_t>(IntervalSeconds.at(index));
   settings_.IniWrite("Options", "Interval", std::to_string(index), "");
+  ArmTickTimer();
 }
 
 void Shell::ToggleAutoPing(bool keepCheckBox) {
   if (toggleBusy_) return;
   GuardRelease busy(toggleBusy_);
+  CatchUpTicks();
   AutoPingActive = !AutoPingActive;
   int picture = kTrayOffPicture;
   if (AutoPingActive) {
     TickCount = 0;
     picture = kTrayOnPicture;
   }
+  // Armed before the icon changes: a failing icon must not stop the schedule.
+  ArmTickTimer();
   notifyIcon_.NotifyIconModify(kTrayIconId, ports_.ui.ImageListIcon(picture), TrayTip);
   if (!keepCheckBox) DoPinkChk.SetValue(DoPinkChk.Value() ^ 1);
 }

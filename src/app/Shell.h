@@ -4,6 +4,7 @@
 // window's handlers and the way the program ends. Platform front ends feed
 // their events in here and draw the control models.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@
 
 namespace stayvo {
 
-// The shell counts intervals in ticks of one second each.
+// The shell counts intervals in ticks of one second each. The ticks lie on
+// a grid that starts when the load sequence ends; the timer is armed only
+// for the tick on which the next probe falls due, and the ticks in between
+// are counted when something needs the count.
 inline constexpr int kTickMilliseconds = 1000;
 inline constexpr const char* kIntervalLiteral = "1 2 3 5 10 15 30 45 60 90 120 180 240 300 600 900 1800";
 inline constexpr int kFallbackIntervalIndex = 6;
@@ -64,7 +68,9 @@ class Shell : public TrayHandlers {
   // Events from the platform. Each runs to its end; a failure that escapes
   // is shown in one message box and the program goes on.
   void Load();
-  void OnTick();
+  // The tick timer fired: every tick due by now is handled, then the timer
+  // is armed for the next probe.
+  void OnTickTimer();
   // True when the request went through: the unload has run and the window
   // may be destroyed. False when it only hid the window.
   bool OnCloseRequest(CloseReason reason);
@@ -108,7 +114,11 @@ class Shell : public TrayHandlers {
   void ReportFailure(const std::string& what);
 
   void RunLoadSequence();
-  void Tick();
+  void StartTickGrid();
+  std::int64_t TicksDueByNow();
+  void CatchUpTicks();
+  void HandleTick();
+  void ArmTickTimer();
   void StartProbe();
   void RunProbeCycle();
   void FinishProbe();
@@ -134,6 +144,9 @@ class Shell : public TrayHandlers {
   Help help_;
   InfoDialog info_;
   NotifyIcon notifyIcon_;
+
+  std::optional<std::int64_t> gridStartMs_;  // none until the load sequence has ended
+  std::int64_t ticksHandled_ = 0;             // grid ticks handled or dropped so far
 
   bool toggleBusy_ = false;
   bool probeRunning_ = false;

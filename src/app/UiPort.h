@@ -23,6 +23,10 @@ class UiPort : public MessageBoxPort {
   virtual void UnloadMainWindow() = 0;
   // No window of the program is open any more: end the event loop.
   virtual void Quit() = 0;
+  // The main window's tick timer, single-shot: OnTickTimer after delayMs.
+  // Arming again replaces the earlier time.
+  virtual void ArmTickTimer(std::uint32_t delayMs) = 0;
+  virtual void StopTickTimer() = 0;
 };
 
 // The toolkit's info dialog; the core decides what it shows and where.

@@ -49,6 +49,9 @@ class SystemPort {
   virtual double SecondsSinceMidnight() = 0;
   virtual int LocalYear() = 0;
   virtual ScreenMetrics Screen() = 0;
+  // A steady clock in milliseconds that stands still while the machine
+  // sleeps, as a timer's ticks do.
+  virtual std::int64_t MonotonicMilliseconds() = 0;
 };
 
 enum class MessageIcon : std::uint32_t {

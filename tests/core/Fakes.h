@@ -41,6 +41,9 @@ class FakeUi : public UiPort {
     log_.push_back("quit");
     ++quits;
   }
+  // The timer is kept out of the event log: tests read its state.
+  void ArmTickTimer(std::uint32_t delayMs) override { tickTimer = delayMs; }
+  void StopTickTimer() override { tickTimer.reset(); }
 
   static constexpr NativeHandle kMainWindow = 0x1234;
   static constexpr NativeHandle kIconBase = 0x500;
@@ -48,6 +51,7 @@ class FakeUi : public UiPort {
   std::function<void()> onMessage;
   int unloadRequests = 0;
   int quits = 0;
+  std::optional<std::uint32_t> tickTimer;  // the armed delay in ms; none while stopped
 
  private:
   EventLog& log_;
@@ -325,10 +329,12 @@ class FakeSystem : public SystemPort {
   }
   int LocalYear() override { return year; }
   ScreenMetrics Screen() override { return screen; }
+  std::int64_t MonotonicMilliseconds() override { return nowMs; }
 
   OsVersionRecord osVersion{148, 5, 1, 2600, 2};
   double seconds = 45296.25;
   int year = 2026;
+  std::int64_t nowMs = 5000;
   ScreenMetrics screen{1024 * 15.0, 768 * 15.0, 15, 15};
 
  private:
@@ -445,8 +451,13 @@ struct BasicShellFixture {
   Shell app{Ports{ui, network, sink, profile, registry, files, system, shell, tray, infoView}};
 
   std::string IniPath() const { return files.programDirectory + kDirSeparator + "Stayvo.ini"; }
+  // Seconds pass on the tick grid; the timer fires at each, armed or not
+  // (a timer that fires when nothing is due changes nothing).
   void Ticks(int count) {
-    for (int i = 0; i < count; ++i) app.OnTick();
+    for (int i = 0; i < count; ++i) {
+      system.nowMs += kTickMilliseconds;
+      app.OnTickTimer();
+    }
   }
   void TrayMessage(std::intptr_t mouseMessage) {
     app.OnWindowMessage(FakeUi::kMainWindow, kTrayCallbackMessage, kTrayIconId, mouseMessage);

@@ -154,6 +154,12 @@ TEST(ProbeWorkerThreadTest, StopWaitsForTheWorkInFlightAndDropsItsDone) {
   EXPECT_TRUE(finished);
 }
 
+// One second passes and the shell's tick timer fires.
+void Tick(testing::ShellFixture& f, Shell& shell) {
+  f.system.nowMs += kTickMilliseconds;
+  shell.OnTickTimer();
+}
+
 // The shell over a real worker: ticks while a probe hangs in its lookup are
 // dropped and do not count, and the end does not wait for the lookup.
 TEST(ShellWorkerTest, HangingLookupHoldsNeitherTicksNorTheEnd) {
@@ -168,10 +174,10 @@ TEST(ShellWorkerTest, HangingLookupHoldsNeitherTicksNorTheEnd) {
 
   auto gate = std::make_shared<Gate>();
   f.network.onLookup = [gate] { gate->Wait(); };
-  shell.OnTick();  // the probe starts on the worker
+  Tick(f, shell);  // the probe starts on the worker
   gate->AwaitArrival();
   EXPECT_EQ(shell.TickCount, 1);
-  for (int i = 0; i < 5; ++i) shell.OnTick();
+  for (int i = 0; i < 5; ++i) Tick(f, shell);
   EXPECT_EQ(shell.TickCount, 1);  // dropped while the probe is under way
 
   const auto start = Clock::now();
@@ -196,19 +202,48 @@ TEST(ShellWorkerTest, CleanupWarningIsShownByTheGuiThreadBeforeTheNextProbe) {
   f.network.cleanupResult = 10093;
   std::thread::id shownOn;
   f.ui.onMessage = [&] { shownOn = std::this_thread::get_id(); };
-  shell.OnTick();
+  Tick(f, shell);
   ASSERT_TRUE(gui.AwaitCount(1));
   EXPECT_TRUE(f.ui.messages.empty());
-  shell.OnTick();  // the box is not shown yet: still the same probe
+  Tick(f, shell);  // the box is not shown yet: still the same probe
   EXPECT_EQ(f.network.starts, 1);
   worker.DeliverDone();
   ASSERT_EQ(f.ui.messages.size(), 1u);
   EXPECT_EQ(f.ui.messages[0].first, "Windows Sockets error occurred in Cleanup.");
   EXPECT_EQ(shownOn, std::this_thread::get_id());
-  shell.OnTick();
+  Tick(f, shell);
   ASSERT_TRUE(gui.AwaitCount(2));
   EXPECT_EQ(f.network.starts, 2);
   shell.OnCloseRequest(CloseReason::ProgramClose);
+}
+
+// While a probe is under way no timer runs; the ticks that fall due
+// meanwhile are dropped, and its end arms the timer for the next tick.
+TEST(ShellWorkerTest, NoTimerWhileAProbeIsInFlight) {
+  testing::ShellFixture f;
+  GuiWakeups gui;
+  ProbeWorkerThread worker(gui.Wake());
+  Shell shell(Ports{f.ui, f.network, f.sink, f.profile, f.registry, f.files, f.system, f.shell,
+                    f.tray, f.infoView, &worker});
+  f.profile.files[f.IniPath()] = "[Options]\nInterval=1\nPingOnStartup=1\n";  // 0:02
+  shell.Load();
+  auto gate = std::make_shared<Gate>();
+  f.network.onLookup = [gate] { gate->Wait(); };
+  Tick(f, shell);
+  gate->AwaitArrival();
+  EXPECT_EQ(f.ui.tickTimer, std::nullopt);
+  f.system.nowMs += 3500;  // three ticks fall due while the lookup hangs
+  gate->Open();
+  ASSERT_TRUE(gui.AwaitCount(1));
+  worker.DeliverDone();
+  EXPECT_EQ(shell.TickCount, 1);    // the dropped ticks did not count
+  // Tick 5 wraps the count, tick 6 probes: 1.5 s from now.
+  EXPECT_EQ(f.ui.tickTimer, 1500u);
+  Tick(f, shell);
+  EXPECT_EQ(shell.TickCount, 0);
+  EXPECT_EQ(f.network.starts, 1);
+  shell.OnCloseRequest(CloseReason::ProgramClose);
+  f.network.AwaitLookupsReturned(1);
 }
 
 }  // namespace

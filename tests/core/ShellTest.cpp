@@ -134,7 +134,7 @@ std::vector<int> ProbeTicks(ShellFixture& f, int ticks) {
   std::vector<int> probed;
   for (int tick = 1; tick <= ticks; ++tick) {
     const int before = f.network.starts;
-    f.app.OnTick();
+    f.Ticks(1);
     if (f.network.starts != before) probed.push_back(tick);
   }
   return probed;
@@ -168,10 +168,10 @@ TEST_F(ShellTest, ChangingTheIntervalMidPeriod) {
   Ticks(25);
   app.IntervalTicks = 10;  // shortened: wraps on the next tick, probes on the one after
   const int before = Probes();
-  app.OnTick();
+  Ticks(1);
   EXPECT_EQ(app.TickCount, 0);
   EXPECT_EQ(Probes(), before);
-  app.OnTick();
+  Ticks(1);
   EXPECT_EQ(Probes(), before + 1);
 
   app.TickCount = 25;
@@ -194,7 +194,7 @@ TEST_F(ShellTest, OffKeepsTheCountAndOnAgainProbesAtOnce) {
   EXPECT_EQ(Probes(), 1);
   TrayMessage(kWmLButtonDown);  // on again: next tick probes
   EXPECT_EQ(app.TickCount, 0);
-  app.OnTick();
+  Ticks(1);
   EXPECT_EQ(Probes(), 2);
   EXPECT_EQ(app.IntervalTicks, 30);
 }
@@ -244,7 +244,7 @@ TEST_F(ShellTest, PingOnStartupValues) {
     EXPECT_EQ(f.app.AutoPingActive, on) << value;
     EXPECT_EQ(f.app.DoPinkChk.Value(), on ? 1 : 0) << value;
     // The first tick after start probes when on.
-    f.app.OnTick();
+    f.Ticks(1);
     EXPECT_EQ(f.network.starts, on ? 1 : 0) << value;
   }
   ShellFixture missing;
@@ -264,7 +264,7 @@ TEST_F(ShellTest, RightClickShowsTheWindowAndCloseBoxOnlyHidesIt) {
   app.OnButtonClick(kHideButton);
   EXPECT_FALSE(app.Form1.Visible());
   // Probing goes on and the icon stays.
-  app.OnTick();
+  Ticks(1);
   EXPECT_EQ(Probes(), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "tray-delete"), 0);
 }
@@ -295,14 +295,14 @@ TEST_F(ShellTest, ExitButtonAsksForTheProgramsOwnUnload) {
 
 TEST_F(ShellTest, OpenInfoDialogKeepsTheProcessUntilItCloses) {
   Start("[Options]\nInterval=0\nPingOnStartup=1\n");
-  app.OnTick();
+  Ticks(1);
   ASSERT_EQ(Probes(), 1);
   app.OnButtonClick(kInfoButton);
   EXPECT_TRUE(app.OnCloseRequest(CloseReason::ProgramClose));
   EXPECT_EQ(ui.quits, 0);
   // The tick belongs to the unloaded window: no more echoes from a program
   // that has no tray icon left to stop them.
-  for (int i = 0; i < 3; ++i) app.OnTick();
+  for (int i = 0; i < 3; ++i) Ticks(1);
   EXPECT_EQ(Probes(), 1);
   app.OnInfoButtonClick(kInfoCloseButton);
   EXPECT_EQ(ui.quits, 1);
@@ -344,7 +344,7 @@ TEST_F(ShellTest, TickDuringAProbesMessageBoxIsDropped) {
     // Ticks delivered while the box is open.
     if (nested++ == 0) Ticks(3);
   };
-  app.OnTick();
+  Ticks(1);
   EXPECT_EQ(Probes(), 1);
   EXPECT_EQ(ui.messages.size(), 1u);
 }
@@ -357,13 +357,65 @@ TEST_F(ShellTest, EscapedFailureShowsOneBoxAndTheProgramGoesOn) {
     ++shown;
     Ticks(2);  // the same failure again while the box is open: no second box
   };
-  app.OnTick();
+  Ticks(1);
   EXPECT_EQ(shown, 1);
   EXPECT_NE(ui.messages[0].first.find("kaputt"), std::string::npos);
   network.onSend = nullptr;
   ui.onMessage = nullptr;
-  app.OnTick();
+  Ticks(1);
   EXPECT_EQ(sink.texts.back(), "[192.0.2.7] = 38 ms");
+}
+
+// The timer is armed only for the tick on which the next probe falls due.
+TEST_F(ShellTest, TimerRunsOnlyWhileAutoPingIsOnAndSleepsUntilTheNextProbe) {
+  Start("[Options]\nInterval=16\n");  // 30:00
+  EXPECT_EQ(ui.tickTimer, std::nullopt);
+  system.nowMs += 400;
+  TrayMessage(kWmLButtonDown);  // on: the next grid tick probes
+  EXPECT_EQ(ui.tickTimer, 600u);
+  system.nowMs += 600;
+  app.OnTickTimer();
+  EXPECT_EQ(Probes(), 1);
+  EXPECT_EQ(ui.tickTimer, 1800u * 1000);  // the next probe, 30 minutes on
+  system.nowMs += 1800 * 1000;
+  app.OnTickTimer();
+  EXPECT_EQ(Probes(), 2);
+  TrayMessage(kWmLButtonDown);  // off: no timer at all
+  EXPECT_EQ(ui.tickTimer, std::nullopt);
+  app.OnTickTimer();
+  EXPECT_EQ(ui.tickTimer, std::nullopt);
+}
+
+TEST_F(ShellTest, IntervalChangedBetweenTwoArmedTimers) {
+  Start("[Options]\nInterval=6\nPingOnStartup=1\n");  // 0:30, on
+  Ticks(1);
+  ASSERT_EQ(Probes(), 1);
+  EXPECT_EQ(ui.tickTimer, 30000u);
+  system.nowMs += 5000;          // five ticks pass without a wake-up
+  app.IntervalList.SetListIndex(4);  // 0:10
+  EXPECT_EQ(app.TickCount, 6);       // counted up to now against the old interval
+  // 7, 8, 9, then 10 wraps to 0; the tick after probes.
+  EXPECT_EQ(ui.tickTimer, 5000u);
+  system.nowMs += 5000;
+  app.OnTickTimer();
+  EXPECT_EQ(Probes(), 2);
+  EXPECT_EQ(ui.tickTimer, 10000u);
+}
+
+TEST_F(ShellTest, TimerFiringEarlyOrLateKeepsTheGrid) {
+  Start("[Options]\nInterval=6\nPingOnStartup=1\n");
+  // Early (a timer that counted time our clock did not, a sleep of the
+  // machine): nothing is due yet, it is armed again for the rest.
+  system.nowMs += 700;
+  app.OnTickTimer();
+  EXPECT_EQ(Probes(), 0);
+  EXPECT_EQ(ui.tickTimer, 300u);
+  // Late by minutes (a stalled machine): one probe, no probes made up.
+  system.nowMs += 300 + 125 * 1000;
+  app.OnTickTimer();
+  EXPECT_EQ(Probes(), 1);
+  EXPECT_EQ(app.TickCount, 1);
+  EXPECT_EQ(ui.tickTimer, 30000u);
 }
 
 }  // namespace

@@ -9,6 +9,15 @@
 
 namespace stayvo {
 
+QtUi::QtUi(const Pictures& pictures) : pictures_(pictures) {
+  tick_.setSingleShot(true);
+  // Fired on time, never early: a timer that fires early only re-arms.
+  tick_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&tick_, &QTimer::timeout, [this] {
+    if (tickHandler_) tickHandler_();
+  });
+}
+
 void QtUi::ShowMessage(const std::string& text, MessageIcon icon) {
   QMessageBox box(icon == MessageIcon::Exclamation ? QMessageBox::Warning
                                                    : QMessageBox::Information,

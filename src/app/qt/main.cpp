@@ -98,12 +98,8 @@ int main(int argc, char* argv[]) {
   SignalWatcher signalWatcher({SIGTERM, SIGINT, SIGHUP},
                               [&](int) { endFromOutside(CloseReason::TaskManager); });
 
+  ui.SetTickHandler([&shell] { shell.OnTickTimer(); });
   shell.Load();
-
-  QTimer tick;
-  tick.setTimerType(Qt::CoarseTimer);
-  QObject::connect(&tick, &QTimer::timeout, &app, [&shell] { shell.OnTick(); });
-  tick.start(kTickMilliseconds);
 
   // Start-up's temporary memory goes back to the system: the program then
   // idles for months.

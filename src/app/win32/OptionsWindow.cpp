@@ -99,7 +99,6 @@ void OptionsWindow::Create() {
     DeleteMenu(systemMenu, command, MF_BYCOMMAND);
   }
   CreateControls();
-  SetTimer(window_, kTickTimer, kTickMilliseconds, nullptr);
 }
 
 void OptionsWindow::CreateControls() {
@@ -272,7 +271,10 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = window_;
   switch (message) {
     case WM_TIMER:
-      if (wParam == kTickTimer) shell_->OnTick();
+      if (wParam == kTickTimer) {
+        KillTimer(window, kTickTimer);  // single-shot: the shell arms the next one
+        shell_->OnTickTimer();
+      }
       if (wParam == kClockTimer) UpdateClock();
       return 0;
     case WM_COMMAND:
@@ -364,5 +366,13 @@ NativeHandle OptionsWindow::ImageListIcon(int picture) {
 void OptionsWindow::UnloadMainWindow() { RequestClose(CloseReason::ProgramClose); }
 
 void OptionsWindow::Quit() { PostQuitMessage(0); }
+
+void OptionsWindow::ArmTickTimer(std::uint32_t delayMs) {
+  if (window_ != nullptr) SetTimer(window_, kTickTimer, delayMs, nullptr);
+}
+
+void OptionsWindow::StopTickTimer() {
+  if (window_ != nullptr) KillTimer(window_, kTickTimer);
+}
 
 }  // namespace stayvo::win32

@@ -30,6 +30,8 @@ class OptionsWindow : public UiPort {
   NativeHandle ImageListIcon(int picture) override;
   void UnloadMainWindow() override;
   void Quit() override;
+  void ArmTickTimer(std::uint32_t delayMs) override;
+  void StopTickTimer() override;
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -72,4 +72,11 @@ ScreenMetrics LinuxSystem::Screen() {
   return none;
 }
 
+// CLOCK_MONOTONIC stands still while the machine is suspended.
+std::int64_t LinuxSystem::MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace stayvo

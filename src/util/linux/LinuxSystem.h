@@ -20,6 +20,7 @@ class LinuxSystem : public SystemPort {
   double SecondsSinceMidnight() override;
   int LocalYear() override;
   ScreenMetrics Screen() override;
+  std::int64_t MonotonicMilliseconds() override;
 
  private:
   std::function<ScreenMetrics()> screen_;

@@ -107,4 +107,21 @@ ScreenMetrics Win32System::Screen() {
   return screen;
 }
 
+// The unbiased interrupt time leaves out the time the machine slept
+// (Windows 7 on); Vista's tick count counts it in.
+std::int64_t Win32System::MonotonicMilliseconds() {
+  using UnbiasedTimeFn = BOOL(WINAPI*)(PULONGLONG);
+  using TickCount64Fn = ULONGLONG(WINAPI*)();
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  static const auto unbiased = reinterpret_cast<UnbiasedTimeFn>(
+      reinterpret_cast<void*>(GetProcAddress(kernel, "QueryUnbiasedInterruptTime")));
+  static const auto tickCount = reinterpret_cast<TickCount64Fn>(
+      reinterpret_cast<void*>(GetProcAddress(kernel, "GetTickCount64")));
+  ULONGLONG hundredNanoseconds = 0;
+  if (unbiased != nullptr && unbiased(&hundredNanoseconds)) {
+    return static_cast<std::int64_t>(hundredNanoseconds / 10000);
+  }
+  return tickCount != nullptr ? static_cast<std::int64_t>(tickCount()) : GetTickCount();
+}
+
 }  // namespace stayvo::win32

@@ -30,6 +30,7 @@ class Win32System : public SystemPort {
   // GetSystemMetrics in pixels, scaled by the screen's twips per pixel
   // (1440 / logical dots per inch: 15 at 96 dpi).
   ScreenMetrics Screen() override;
+  std::int64_t MonotonicMilliseconds() override;
 };
 
 // Full path of the running executable (GetModuleFileNameA), as UTF-8.

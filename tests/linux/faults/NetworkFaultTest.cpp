@@ -297,7 +297,7 @@ TEST_F(Inner, ProbesOnSchedule) {
 
   const auto tick = [&] {
     const auto start = std::chrono::steady_clock::now();
-    program.app.OnTick();
+    program.Ticks(1);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
