@@ -84,6 +84,15 @@ std::optional<std::uint32_t> NextCodePoint(std::string_view text, std::size_t& p
   return code;
 }
 
+// Text that a UTF-16 file can take as it is: UTF-8 without surrogates.
+bool IsUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto code = NextCodePoint(text, pos);
+    if (!code || (*code >= 0xD800 && *code < 0xE000)) return false;
+  }
+  return true;
+}
+
 // ----- lines -----
 
 struct Line {
@@ -326,6 +335,7 @@ std::optional<std::string> ProfileUpdate(std::string_view content, std::string_v
     return std::nullopt;
   }
   if (EncodingOf(content) == Encoding::Bytes) return UpdateText(content, section, key, value);
+  if (!IsUtf8(section) || !IsUtf8(key) || !IsUtf8(value)) return std::nullopt;
   const std::string text = ProfileText(content);
   const std::string updated = UpdateText(text, section, key, value);
   if (updated == text) return std::string(content);

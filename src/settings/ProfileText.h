@@ -28,7 +28,7 @@ std::optional<std::string> ProfileLookup(std::string_view content, std::string_v
 // its section, or the section added at the end of the file. Nothing when a
 // name or the value cannot be written as one line (line breaks, "=" in a
 // key, "]" in a section name, a key starting with ";", "#" or "["), a name
-// is empty, or a UTF-16 file would get text that is not UTF-8.
+// is empty, or a UTF-16 file would get a name or value that is not UTF-8.
 std::optional<std::string> ProfileUpdate(std::string_view content, std::string_view section,
                                          std::string_view key, std::string_view value);
 
