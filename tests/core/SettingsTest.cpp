@@ -66,6 +66,90 @@ TEST(ProfileTextTest, UpdateKeepsEveryOtherLine) {
   }
 }
 
+// Bytes of a UTF-16 file with its byte order mark.
+std::string Utf16(std::u16string_view text, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += littleEndian ? low : high;
+    bytes += littleEndian ? high : low;
+  }
+  return bytes;
+}
+
+// Files as editors, admins and other tools make them: what a read gives
+// and the exact bytes after writing Interval=6.
+TEST(ProfileTextTest, ReadsAndWritesWhatWindowsReads) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::optional<std::string> interval, ping;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"CR LF, LF and CR mixed, each line keeps its end",
+       "; a\r\n[Options]\rInterval=7\nPingOnStartup=1\r\n[X]\ry=1", "7", "1",
+       "; a\r\n[Options]\rInterval=6\nPingOnStartup=1\r\n[X]\ry=1"},
+      {"a lone CR inside an LF file ends a line",
+       "[Options]\nInterval=7\rPingOnStartup=1\n", "7", "1",
+       "[Options]\nInterval=6\rPingOnStartup=1\n"},
+      {"CR only: a new key takes the line end of the line before",
+       "[Options]\rPingOnStartup=1\r\r[X]\r", std::nullopt, "1",
+       "[Options]\rPingOnStartup=1\rInterval=6\r\r[X]\r"},
+      {"CR only, no final line end: the file's own end completes it",
+       "[X]\ry=1", std::nullopt, std::nullopt, "[X]\ry=1\r[Options]\rInterval=6\r"},
+      {"a header needs its ]: an unclosed [ is an ordinary line",
+       "[Options]\n[Other\nInterval=7\n", "7", std::nullopt, "[Options]\n[Other\nInterval=6\n"},
+      {"a header's name ends at its last ]",
+       "[Opt]ions]\nInterval=1\n[Options] ; x\nInterval=7\n", "7", std::nullopt,
+       "[Opt]ions]\nInterval=1\n[Options] ; x\nInterval=6\n"},
+      {"a line without = is a key with an empty value",
+       "[Options]\nPingOnStartup\nInterval\n", "", "", "[Options]\nPingOnStartup\nInterval=6\n"},
+      {"CR and Ctrl-Z are blanks around names and values",
+       "[Options]\x1A\r\n\x1AInterval = 7\x1A\r\n\x1A", "7", std::nullopt,
+       "[Options]\x1A\r\nInterval=6\r\n\x1A"},
+      {"a new key goes before a closing Ctrl-Z line",
+       "[Options]\r\nPingOnStartup=1\r\n\x1A", std::nullopt, "1",
+       "[Options]\r\nPingOnStartup=1\r\nInterval=6\r\n\x1A"},
+      {"UTF-16LE with BOM, umlaut comment: read and written in UTF-16LE",
+       Utf16(u"; Grüße\r\n[Options]\r\nInterval=7\r\nPingOnStartup=1\r\n", true), "7", "1",
+       Utf16(u"; Grüße\r\n[Options]\r\nInterval=6\r\nPingOnStartup=1\r\n", true)},
+      {"UTF-16LE, key added",
+       Utf16(u"[Options]\r\nPingOnStartup=1\r\n", true), std::nullopt, "1",
+       Utf16(u"[Options]\r\nPingOnStartup=1\r\nInterval=6\r\n", true)},
+      {"UTF-16BE with BOM: read and written in UTF-16BE",
+       Utf16(u"; Grüße \U0001F600\n[Options]\nInterval=7\n", false), "7", std::nullopt,
+       Utf16(u"; Grüße \U0001F600\n[Options]\nInterval=6\n", false)},
+      {"the value it holds already: the same bytes", "[options]\r\n  INTERVAL = 6 \x1A\r\n", "6",
+       std::nullopt, "[options]\r\n  INTERVAL = 6 \x1A\r\n"},
+      {"the same in UTF-16", Utf16(u"[Options]\r\nInterval=6\r\n", true), "6", std::nullopt,
+       Utf16(u"[Options]\r\nInterval=6\r\n", true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProfileLookup(c.before, "Options", "Interval"), c.interval);
+    EXPECT_EQ(ProfileLookup(c.before, "Options", "PingOnStartup"), c.ping);
+    EXPECT_EQ(ProfileUpdate(c.before, "Options", "Interval", "6"), c.after);
+  }
+}
+
+// UTF-16 files whatever they hold come back byte for byte; text that UTF-16
+// cannot hold is not written into one.
+TEST(ProfileTextTest, Utf16RoundTripsEveryFile) {
+  const std::string files[] = {
+      "\xFF\xFE"s, "\xFF\xFE\x00\xD8;\x00"s, "\xFE\xFF\xDC\x00\x00;"s,
+      "\xFF\xFEx\x00y"s,  // an odd last byte
+      "\xFF\xFE\x3D\xD8\x00\xDE"s, "plain \xC3\xA4 bytes \xFF"s,
+  };
+  for (const auto& file : files) {
+    EXPECT_EQ(ProfileBytes(file, ProfileText(file)), file) << ::testing::PrintToString(file);
+  }
+  EXPECT_EQ(ProfileText("\xFF\xFE\x00\xD8;\x00"s), "\xEF\xBB\xBF\xED\xA0\x80;");  // a lone surrogate
+  EXPECT_EQ(ProfileUpdate(Utf16(u"[Options]\n", true), "Options", "Interval", "\xC3"), std::nullopt);
+  EXPECT_EQ(ProfileUpdate(Utf16(u"[Options]\n", true), "Options", "Interval", "\xC0\xAF"),
+            std::nullopt);  // overlong
+}
+
 TEST(ProfileTextTest, RefusesWhatCannotBeOneLine) {
   EXPECT_EQ(ProfileUpdate("", "Options", "Interval", "6\n[Evil]"), std::nullopt);
   EXPECT_EQ(ProfileUpdate("", "Opt]ions", "Interval", "6"), std::nullopt);

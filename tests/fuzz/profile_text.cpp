@@ -14,7 +14,7 @@ namespace {
 
 using stayvo::fuzz::Shown;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return std::string_view(" \t\r\n\v\f\x1A").find(c) != std::string_view::npos; }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -46,12 +46,16 @@ std::string AsRead(std::string_view value) {
   return std::string(value);
 }
 
-// Lines with their line ends; the last one may have none.
+// Lines with their line ends (CR LF, LF or a lone CR); the last one may
+// have none.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    const std::size_t length = newline == text.npos ? text.size() : newline + 1;
+    const std::size_t end = text.find_first_of("\r\n");
+    std::size_t length = end == text.npos ? text.size() : end + 1;
+    if (end != text.npos && text[end] == '\r' && length < text.size() && text[length] == '\n') {
+      ++length;
+    }
     lines.push_back(text.substr(0, length));
     text.remove_prefix(length);
   }
@@ -60,8 +64,34 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 std::string_view LineEndOf(std::string_view line) {
   if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") return "\r\n";
-  if (!line.empty() && line.back() == '\n') return "\n";
+  if (!line.empty() && (line.back() == '\n' || line.back() == '\r')) return line.substr(line.size() - 1);
   return "";
+}
+
+bool IsUtf16File(std::string_view content) {
+  return content.substr(0, 2) == "\xFF\xFE" || content.substr(0, 2) == "\xFE\xFF";
+}
+
+// Strict UTF-8: shortest forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    if (length == 0 || text.size() - i < length) return false;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
+        (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
 }
 
 // The file's own line end: that of its first line, LF for a file without one.
@@ -97,31 +127,30 @@ void CheckOnlyOwnLinesChanged(std::string_view content, std::string_view updated
   std::vector<std::string_view> added(after.begin() + prefix, after.end() - suffix);
 
   const std::string entry = std::string(Trim(key)) + "=" + std::string(value);
-  const std::string_view lineEnd = FileLineEnd(content);
   if (removed.size() > 1) {
     Report(content, updated);
     FUZZ_CHECK(removed.size() <= 1);
   }
+  // The line the added lines follow, and the line end they take from it.
+  std::string_view previous = prefix > 0 ? before[prefix - 1] : std::string_view();
   if (removed.size() == 1) {
     const std::string_view old = removed.front();
-    // The line's own end stays, a lone CR on a last line included.
-    const std::string_view oldEnd =
-        LineEndOf(old).empty() && !old.empty() && old.back() == '\r' ? "\r" : LineEndOf(old);
-    const bool replacedInPlace = added.size() == 1 && added.front() == entry + std::string(oldEnd);
-    // A last line without line end gets one; a lone CR becomes CR LF.
-    const std::string completed =
-        std::string(old) + (!old.empty() && old.back() == '\r' ? "\n" : std::string(lineEnd));
-    const bool endAdded = LineEndOf(old).empty() && !added.empty() && added.front() == completed;
-    if (!replacedInPlace && !endAdded) {
+    // Replaced in place, keeping its line end.
+    if (added.size() == 1 && added.front() == entry + std::string(LineEndOf(old))) return;
+    // Or a last line without line end got the file's first.
+    const bool endAdded = LineEndOf(old).empty() && !added.empty() &&
+                          added.front() == std::string(old) + std::string(FileLineEnd(content));
+    if (!endAdded) {
       Report(content, updated);
-      FUZZ_CHECK(replacedInPlace || endAdded);
+      FUZZ_CHECK(endAdded);
     }
-    if (replacedInPlace) return;
+    previous = added.front();
     added.erase(added.begin());
   }
+  const std::string_view lineEnd = LineEndOf(previous).empty() ? FileLineEnd(content) : LineEndOf(previous);
   const std::string header = "[" + std::string(Trim(section)) + "]" + std::string(lineEnd);
   const std::string entryLine = entry + std::string(lineEnd);
-  bool ok = added.empty() ? removed.empty()  // the line already read so
+  bool ok = added.empty() ? removed.empty()  // the key held the value already
           : added.size() == 1 ? added[0] == entryLine
                               : added.size() == 2 && added[0] == header && added[1] == entryLine;
   if (!ok) {
@@ -141,6 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string otherKey = input.ConsumeRandomLengthString(64);
   const std::string content = input.ConsumeRemainingBytesAsString();
 
+  // Any file's bytes come back from its text.
+  FUZZ_CHECK(stayvo::ProfileBytes(content, stayvo::ProfileText(content)) == content);
+
   // Reading never fails on any content.
   const auto otherBefore = stayvo::ProfileLookup(content, otherSection, otherKey);
 
@@ -152,7 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Refused: only names and values that cannot stand on one line, or a
     // key that would read as something else.
     const char first = Trim(key).empty() ? '\0' : Trim(key).front();
-    FUZZ_CHECK(!writable || first == ';' || first == '#' || first == '[');
+    const bool notUtf16 =
+        IsUtf16File(content) && !(IsUtf8(section) && IsUtf8(key) && IsUtf8(value));
+    FUZZ_CHECK(!writable || first == ';' || first == '#' || first == '[' || notUtf16);
     return 0;
   }
   FUZZ_CHECK(writable);
@@ -164,7 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(readBack == AsRead(value));
   }
 
-  CheckOnlyOwnLinesChanged(content, *updated, section, key, value);
+  // Lines compare as text: a UTF-16 file and its update both decoded.
+  CheckOnlyOwnLinesChanged(stayvo::ProfileText(content), stayvo::ProfileText(*updated), section,
+                           key, value);
 
   // Any other setting reads as before.
   if (!(SameName(otherSection, section) && SameName(otherKey, key))) {

@@ -2,6 +2,7 @@
 """Checks Stayvo.exe as a Windows machine would see it: a 32-bit GUI program
 for i386 that needs no DLL beyond Windows' own, with its version resource,
 program icon and manifest. Reads the PE file directly."""
+import os
 import struct
 import sys
 
@@ -18,6 +19,10 @@ EXPECTED_STRINGS = {
     "InternalName": "Stayvo",
     "FileDescription": "Stayvo - Hält Ihre Internetverbindung am Leben ...",
 }
+
+# Words that make Windows take a program without execution level for an
+# installer and ask for elevation.
+INSTALLER_WORDS = ("install", "setup", "update", "patch")
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 
@@ -123,6 +128,7 @@ def check(path):
 
     resources = pe.resources()
     versions = [data for key, data in resources.items() if key[0] == RT_VERSION]
+    strings = {}
     expect(len(versions) == 1, f"{len(versions)} version resources")
     if versions:
         root = next(version_blocks(versions[0]))
@@ -170,7 +176,16 @@ def check(path):
         text = manifests[0].decode("utf-8")
         expect('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in " ".join(text.split()),
                "manifest does not ask for common controls 6")
-        expect('level="asInvoker"' in text, "manifest does not ask for asInvoker")
+        # Without an execution level, Windows gives the program the per-user
+        # virtual store, which keeps Stayvo.ini under Program Files.
+        expect("requestedExecutionLevel" not in text and "trustInfo" not in text,
+               "manifest asks for an execution level: no virtual store")
+        seen_by_installer_detection = [os.path.basename(path), text] + [
+            strings.get(("040704E4", name), "") for name in
+            ("CompanyName", "ProductName", "FileDescription", "OriginalFilename", "InternalName")]
+        for word in INSTALLER_WORDS:
+            expect(not any(word in part.lower() for part in seen_by_installer_detection),
+                   f"'{word}' would make Windows take it for an installer")
 
     for failure in failures:
         print("FAIL:", failure)

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 
 namespace stayvo {
@@ -51,10 +53,11 @@ void SyncDirectory(const std::string& directory) {
   close(fd);
 }
 
-bool Replace(const std::string& requested, std::string_view bytes) {
+// The file a write of path replaces: a symbolic link's target, so that the
+// link stays. old is filled in when that file exists.
+std::string ReplacedFile(const std::string& requested, struct stat& old, bool& hasOld) {
   std::string path = requested;
-  struct stat old {};
-  bool hasOld = lstat(path.c_str(), &old) == 0;
+  hasOld = lstat(path.c_str(), &old) == 0;
   if (hasOld && S_ISLNK(old.st_mode)) {
     char* target = realpath(path.c_str(), nullptr);
     if (target) {
@@ -63,6 +66,26 @@ bool Replace(const std::string& requested, std::string_view bytes) {
     }
     hasOld = stat(path.c_str(), &old) == 0;
   }
+  return path;
+}
+
+// Gives the new file the old one's owner and group. Only root may hand a
+// file to another owner; a member of the old file's group may still give
+// it that group, so that a file shared in a group stays shared.
+bool KeepOwner(int fd, const struct stat& old, mode_t mode) {
+  if (old.st_uid == geteuid() && old.st_gid == getegid()) return true;
+  const bool root = geteuid() == 0;
+  // A non-root owner or group change clears set-id bits: set the bits again.
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return root || fchmod(fd, mode) == 0;
+  if (root) return false;
+  if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return fchmod(fd, mode) == 0;
+  return true;  // the file becomes ours, as any new file would
+}
+
+bool Replace(const std::string& requested, std::string_view bytes) {
+  struct stat old {};
+  bool hasOld = false;
+  const std::string path = ReplacedFile(requested, old, hasOld);
   if (hasOld && !S_ISREG(old.st_mode)) return false;
   // The rename would pass over a read-only file's protection; honour it,
   // also for root, as a read-only file stays unwritten on Windows.
@@ -81,10 +104,7 @@ bool Replace(const std::string& requested, std::string_view bytes) {
 
   // From here on nothing may throw: the temporary file must not be left over.
   bool ok = fchmod(fd, mode) == 0;
-  if (ok && hasOld && (old.st_uid != geteuid() || old.st_gid != getegid())) {
-    // Only root may hand the file back to its owner; others keep it theirs.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0 && geteuid() == 0) ok = false;
-  }
+  if (ok && hasOld) ok = KeepOwner(fd, old, mode);
   ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temp.c_str(), path.c_str()) == 0;
@@ -98,33 +118,77 @@ bool Replace(const std::string& requested, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing) {
-  if (missing) *missing = false;
-  if (path.find('\0') != std::string::npos) return std::nullopt;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+FileContent ReadRegularFile(const std::string& path, std::size_t limit) {
+  FileContent content;
+  if (path.find('\0') != std::string::npos) return content;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (missing) *missing = errno == ENOENT || errno == ENOTDIR;
-    return std::nullopt;
+    if (errno == ENOENT || errno == ENOTDIR) content.result = ReadResult::Missing;
+    return content;
   }
-  std::optional<std::string> content;
-  try {
-    content.emplace();
-    char buffer[65536];
-    while (true) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        content.reset();
-        break;
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    return content;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    content.result = ReadResult::NotRegular;
+  } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+    content.result = ReadResult::TooLarge;
+  } else {
+    try {
+      content.bytes.reserve(static_cast<std::size_t>(info.st_size));
+      content.result = ReadResult::Read;
+      char buffer[65536];
+      while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          content.result = ReadResult::Unreadable;
+          break;
+        }
+        if (n == 0) break;
+        if (content.bytes.size() + static_cast<std::size_t>(n) > limit) {
+          content.result = ReadResult::TooLarge;  // it grew while we read
+          break;
+        }
+        content.bytes.append(buffer, static_cast<std::size_t>(n));
       }
-      if (n == 0) break;
-      content->append(buffer, static_cast<std::size_t>(n));
+    } catch (...) {
+      content.result = ReadResult::Unreadable;
     }
-  } catch (...) {
-    content.reset();
+    if (content.result != ReadResult::Read) content.bytes = std::string();
   }
   close(fd);
   return content;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing) {
+  FileContent content = ReadRegularFile(path, std::numeric_limits<std::size_t>::max());
+  if (missing) *missing = content.result == ReadResult::Missing;
+  if (content.result != ReadResult::Read) return std::nullopt;
+  return std::move(content.bytes);
+}
+
+bool FolderRefusesWrites(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  struct stat old {};
+  bool hasOld = false;
+  const std::string folder = DirectoryOf(ReplacedFile(path, old, hasOld));
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EROFS || errno == EPERM;
+}
+
+bool EnsureDirectory(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !EnsureDirectory(path.substr(0, slash))) {
+    return false;
+  }
+  return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -68,16 +68,6 @@ long Answer(std::uint32_t storedType, std::string_view bytes, std::uint32_t& typ
   return kErrorSuccess;
 }
 
-bool EnsureDirectory(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  const std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !EnsureDirectory(path.substr(0, slash))) {
-    return false;
-  }
-  return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // ----- autostart folders: one desktop entry per value -----
 
 // A value name that can be a file name of its own and is not hidden.

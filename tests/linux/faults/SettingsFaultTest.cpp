@@ -64,6 +64,12 @@ std::vector<BadFile> BadFiles() {
   const std::string bigValue(40000, 'v');
   const std::string garbage = Garbage(64 * 1024);
   using namespace std::string_literals;
+  // Notepad's "Unicode": UTF-16LE with its mark, from Latin-1 text.
+  const auto utf16 = [](const std::string& latin1) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : latin1) bytes += {c, '\0'};
+    return bytes;
+  };
   const std::string nul = "[Options]\nInterval=5\0\0\n\0[Fremd\0]\nPingOnStartup=\0 1\n"s;
   const std::string nulAfter = "[Options]\nInterval=3\n\0[Fremd\0]\nPingOnStartup=\0 1\n"s;
   return {
@@ -81,8 +87,17 @@ std::vector<BadFile> BadFiles() {
        "[Options]\nNotiz=" + bigValue + "\nInterval=3\n"},
       {"IntervalOf40000Digits", "[Options]\nInterval=1" + std::string(39999, '7') + "\n", 6, false,
        "[Options]\nInterval=3\n"},
-      {"FileOf10Megabytes", tenMegabytes + "[Options]\nInterval=12\n", 12, false,
-       tenMegabytes + "[Options]\nInterval=3\n"},
+      // Over 1 MB: not read, not written.
+      {"FileOf10Megabytes", tenMegabytes + "[Options]\nInterval=12\nPingOnStartup=1\n", 6, false,
+       tenMegabytes + "[Options]\nInterval=12\nPingOnStartup=1\n"},
+      {"LoneCrInsideLfFile", "[Options]\nInterval=7\rPingOnStartup=1\n", 7, true,
+       "[Options]\nInterval=3\rPingOnStartup=1\n"},
+      {"CrOnlyLineEnds", "[Options]\rInterval=7\rPingOnStartup=1\r", 7, true,
+       "[Options]\rInterval=3\rPingOnStartup=1\r"},
+      {"UnclosedHeaderInside", "[Options]\n[Other\nInterval=7\n", 7, false,
+       "[Options]\n[Other\nInterval=3\n"},
+      {"Utf16LeWithBom", utf16("; \xE4\r\n[Options]\r\nInterval=7\r\nPingOnStartup=1\r\n"), 7, true,
+       utf16("; \xE4\r\n[Options]\r\nInterval=3\r\nPingOnStartup=1\r\n")},
       {"Interval1e99", "[Options]\nInterval=1e99\n", 6, false, "[Options]\nInterval=3\n"},
       {"IntervalMinusZero", "[Options]\nInterval=-0\n", 0, false, "[Options]\nInterval=3\n"},
       {"IntervalWithLetters", "[Options]\nInterval=6abc\n", 6, false, "[Options]\nInterval=3\n"},
@@ -135,25 +150,38 @@ TEST(LongValue, ReadsCutTo32766Bytes) {
   EXPECT_EQ(program.app.Settings().IniRead("Options", "Notiz", "", ""), std::string(32766, 'v'));
 }
 
-// A folder the program may not write to: the choice applies for the run,
-// the file stays as it was, no message. Root writes anywhere, so the check
-// runs as "nobody" then.
-TEST(ReadOnlyFolder, ChoiceAppliesForTheRunOnly) {
+// A folder the program may not write to: the choice goes to the user's own
+// folder, from a copy of the file beside the program, and is there at the
+// next start; the file beside the program stays as it was, no message. Root
+// writes anywhere, so the check runs as "nobody" then.
+TEST(ReadOnlyFolder, ChoiceLivesInTheUserFolder) {
   TempTree tree;
   const std::string folder = tree.MakeDir("prog");
-  const std::string content = "; mine\n[Options]\nInterval=9\n";
+  const std::string content = "; mine\n[Options]\nInterval=9\nPingOnStartup=1\n";
   const std::string file = tree.Write("prog/Stayvo.ini", content, 0644);
   chmod(folder.c_str(), 0555);
+  const std::string home = tree.MakeDir("home", 0777);
   const std::string problem = testing::RunInChild(
       [&]() -> std::string {
-        Program program(folder);
-        program.app.Load();
-        if (program.app.IntervalTicks != 90) return "the saved interval was not read";
-        program.app.IntervalList.SetListIndex(2);
-        if (program.app.IntervalTicks != 3) return "the choice did not apply";
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        {
+          Program program(folder);
+          program.app.Load();
+          if (program.app.IntervalTicks != 90) return "the saved interval was not read";
+          if (!program.app.AutoPingActive) return "PingOnStartup was not read";
+          program.app.IntervalList.SetListIndex(2);
+          if (program.app.IntervalTicks != 3) return "the choice did not apply";
+          if (!program.ui.messages.empty()) return "a message was shown";
+        }
+        if (ReadFile(home + "/.config/stayvo/Stayvo.ini") !=
+            "; mine\n[Options]\nInterval=2\nPingOnStartup=1\n")
+          return "the user's file does not hold the choice and the preset";
+        Program next(folder);
+        next.app.Load();
+        if (next.app.IntervalTicks != 3) return "the choice was lost at the next start";
+        if (!next.app.AutoPingActive) return "PingOnStartup was lost at the next start";
         if (ReadFile(file) != content) return "the file changed";
         if (!Leftovers(folder).empty()) return "a temporary file was left";
-        if (!program.ui.messages.empty()) return "a message was shown";
         return "";
       },
       /*dropRoot=*/true);
@@ -198,7 +226,7 @@ int WaitExit(pid_t pid) {
 // new one, never a part of either.
 TEST(KilledWriter, LeavesTheOldFileOrTheNewOne) {
   TempTree tree;
-  const Versions versions = WithBigForeignPart(2 * 1024 * 1024);
+  const Versions versions = WithBigForeignPart(900 * 1024);  // below the 1 MB limit
   const std::string file = tree.Write("Stayvo.ini", versions.original);
   std::mt19937 random(7);
   int leftovers = 0;

@@ -20,9 +20,9 @@ for signal in INT HUP; do
 done
 check "Stayvo.ini keeps every line" cmp "$TMP/Stayvo.ini.before" "$TMP/prog/Stayvo.ini"
 
-# 3 MB of someone else's data after our section: the write at start takes a
-# while. "Interval=2.5" reads as index 2, which the start writes back.
-data=$(head -c 3000000 /dev/zero | tr '\0' 'x')
+# Nearly 1 MB (the most the program reads) of someone else's data after our
+# section: the write at start takes a while. "Interval=2.5" reads as index 2, which the start writes back.
+data=$(head -c 1000000 /dev/zero | tr '\0' 'x')
 printf '; Von Hand\r\n[Options]\r\nInterval=2.5\r\n\r\n[Fremd]\r\nDaten=%s\r\n' "$data" >"$TMP/old.ini"
 printf '; Von Hand\r\n[Options]\r\nInterval=2\r\n\r\n[Fremd]\r\nDaten=%s\r\n' "$data" >"$TMP/new.ini"
 old=0 new=0 broken=0 leftovers=0

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "TestSupport.h"
 #include "settings/IniSettings.h"
@@ -19,11 +20,14 @@ using testing::ModeOf;
 using testing::Names;
 using testing::ReadFile;
 using testing::RunInChild;
+using testing::ScopedEnv;
 using testing::TempTree;
 
 class ProfileFileTest : public ::testing::Test {
  protected:
   TempTree tree;
+  // The user's own settings folder, should a test reach it.
+  ScopedEnv configHome{"XDG_CONFIG_HOME", tree.Path("config")};
   ProfileFile profile;
   std::string ini = tree.Path("Stayvo.ini");
 };
@@ -104,21 +108,187 @@ TEST_F(ProfileFileTest, RefusedWritesLeaveTheFileAlone) {
   EXPECT_EQ(Names(tree.Root()), (std::set<std::string>{"Stayvo.ini", "plain-file", "folder.ini"}));
 }
 
-TEST_F(ProfileFileTest, ReadOnlyFolderRefusesQuietly) {
-  const std::string dir = tree.MakeDir("ro");
-  const std::string file = tree.Write("ro/Stayvo.ini", "[Options]\nInterval=3\n");
-  chmod(dir.c_str(), 0555);
-  const std::string failure = RunInChild(
-      [&]() -> std::string {
-        ProfileFile own;
-        if (own.WriteString("Options", "Interval", "6", file)) return "write reported success";
-        if (own.GetString("Options", "Interval", "-1", 32767, file) != "3") return "value lost";
-        return {};
-      },
-      true);
-  EXPECT_EQ(failure, "");
-  EXPECT_EQ(ReadFile(file), "[Options]\nInterval=3\n");
-  EXPECT_EQ(Names(dir), std::set<std::string>{"Stayvo.ini"});
+// A program folder this user may not write to (a system-wide install): the
+// settings move to the user's own folder, starting from the file beside the
+// program, whose every key carries over; that file stays as it was. Run as
+// an ordinary user ("nobody" when the test runs as root).
+TEST_F(ProfileFileTest, ReadOnlyFolderKeepsTheChoiceInTheUserFolder) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> beside;  // nothing: no file beside the program
+    mode_t mode;
+    std::string interval;  // read before the write
+    std::string own;       // the user's file after writing Interval=6
+  };
+  const std::string preset = "; vom Admin\r\n[Options]\r\nInterval=3\r\nPingOnStartup=1\r\n";
+  const std::string presetAfter = "; vom Admin\r\n[Options]\r\nInterval=6\r\nPingOnStartup=1\r\n";
+  const Case cases[] = {
+      {"no file", std::nullopt, 0644, "-1", "[Options]\nInterval=6\n"},
+      {"preset file", preset, 0644, "3", presetAfter},
+      {"writable file in a read-only folder", preset, 0666, "3", presetAfter},
+      {"file the user may not read", preset, 0600, "-1", "[Options]\nInterval=6\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.mode == 0600 && !IsRoot()) continue;  // the test's own file: readable to it
+    TempTree place;
+    const std::string folder = place.MakeDir("prog");
+    const std::string beside = place.Path("prog/Stayvo.ini");
+    if (c.beside) place.Write("prog/Stayvo.ini", *c.beside, c.mode);
+    chmod(folder.c_str(), 0555);
+    const std::string home = place.MakeDir("home", 0777);
+    const std::string own = home + "/.config/stayvo/Stayvo.ini";
+    const std::string failure = RunInChild(
+        [&]() -> std::string {
+          setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+          ProfileFile first;
+          if (first.GetString("Options", "Interval", "-1", 32767, beside) != c.interval)
+            return "the file beside the program was not read";
+          if (!first.WriteString("Options", "Interval", "6", beside)) return "write failed";
+          if (ReadFile(own) != c.own)
+            return "user's file: " + ::testing::PrintToString(ReadFile(own));
+          if (ModeOf(home + "/.config/stayvo") != 0700) return "the user's folder is not private";
+          // The next run reads the user's file, the admin's keys included.
+          ProfileFile next;
+          if (next.GetString("Options", "Interval", "-1", 32767, beside) != "6")
+            return "the choice was lost";
+          if (c.own == presetAfter && next.GetString("Options", "PingOnStartup", "0", 32767, beside) != "1")
+            return "the preset PingOnStartup was lost";
+          if (!next.WriteString("Options", "Interval", "2", beside)) return "second write failed";
+          if (next.GetString("Options", "Interval", "-1", 32767, beside) != "2")
+            return "the second choice was lost";
+          return {};
+        },
+        /*dropRoot=*/true);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(ReadFile(beside), c.beside);
+    EXPECT_EQ(Names(folder), c.beside ? std::set<std::string>{"Stayvo.ini"} : std::set<std::string>{});
+  }
+}
+
+// A folder the program may write to keeps its file, even when the user's
+// folder holds one from a run that could not write there.
+TEST_F(ProfileFileTest, WritableFolderIgnoresTheUserFolder) {
+  tree.Write("config/stayvo/Stayvo.ini", "[Options]\nInterval=9\n");
+  tree.Write("Stayvo.ini", "[Options]\nInterval=3\n");
+  EXPECT_EQ(profile.GetString("Options", "Interval", "-1", 32767, ini), "3");
+  ASSERT_TRUE(profile.WriteString("Options", "Interval", "6", ini));
+  EXPECT_EQ(ReadFile(ini), "[Options]\nInterval=6\n");
+  EXPECT_EQ(ReadFile(tree.Path("config/stayvo/Stayvo.ini")), "[Options]\nInterval=9\n");
+}
+
+// What is not a regular file of at most 1 MB gives the defaults, is never
+// written, and is never waited for. A 100 MB file is not even read.
+TEST_F(ProfileFileTest, OnlyRegularFilesUpToOneMegabyteAreUsed) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const std::string head = "[Options]\nInterval=4\n";
+  const Case cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0); }},
+      {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", ini); }},
+      {"folder", [&] { std::filesystem::create_directory(ini); }},
+      {"100 MB of blank lines",
+       [&] {
+         std::ofstream out(ini, std::ios::binary);
+         out << head;
+         const std::string blanks(1024 * 1024, '\n');
+         for (int i = 0; i < 100; ++i) out << blanks;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(ini);
+    c.make();
+    struct stat before {};
+    lstat(ini.c_str(), &before);
+    const std::string failure = RunInChild([&]() -> std::string {
+      alarm(10);  // a blocking open would hang here
+      ProfileFile own;
+      if (own.GetString("Options", "Interval", "-1", 32767, ini) != "-1") return "not the default";
+      if (own.WriteString("Options", "Interval", "6", ini)) return "written";
+      return {};
+    });
+    EXPECT_EQ(failure, "");
+    struct stat after {};
+    lstat(ini.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(Names(tree.Root()), std::set<std::string>{"Stayvo.ini"});
+  }
+  std::filesystem::remove_all(ini);
+}
+
+// 1 MB is read; one byte more is left alone for the rest of the run, even
+// when the file shrinks meanwhile.
+TEST_F(ProfileFileTest, OneMegabyteIsTheLimitForTheRun) {
+  const std::string head = "[Options]\nInterval=4\n; ";
+  const std::string limit = head + std::string(ProfileFile::kMaxProfileBytes - head.size() - 1, 'x') + "\n";
+  tree.Write("Stayvo.ini", limit);
+  EXPECT_EQ(profile.GetString("Options", "Interval", "-1", 32767, ini), "4");
+  tree.Write("Stayvo.ini", limit + "\n");
+  EXPECT_EQ(profile.GetString("Options", "Interval", "-1", 32767, ini), "-1");
+  tree.Write("Stayvo.ini", "[Options]\nInterval=4\n");
+  EXPECT_EQ(profile.GetString("Options", "Interval", "-1", 32767, ini), "-1");
+  EXPECT_FALSE(profile.WriteString("Options", "Interval", "6", ini));
+  EXPECT_EQ(ReadFile(ini), "[Options]\nInterval=4\n");
+  ProfileFile nextRun;
+  EXPECT_EQ(nextRun.GetString("Options", "Interval", "-1", 32767, ini), "4");
+}
+
+// Writing the value the file holds already does not touch it: its inode, a
+// hard link to it and its time stay.
+TEST_F(ProfileFileTest, UnchangedValueLeavesTheFileUntouched) {
+  tree.Write("Stayvo.ini", "[Options]\r\ninterval = 6\r\n");
+  std::filesystem::create_hard_link(ini, tree.Path("link.ini"));
+  struct stat before {};
+  stat(ini.c_str(), &before);
+  ASSERT_TRUE(profile.WriteString("Options", "Interval", "6", ini));
+  struct stat after {};
+  stat(ini.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadFile(ini), "[Options]\r\ninterval = 6\r\n");
+  // A new value replaces the file; the link keeps the old one.
+  ASSERT_TRUE(profile.WriteString("Options", "Interval", "7", ini));
+  EXPECT_EQ(ReadFile(ini), "[Options]\r\nInterval=7\r\n");
+}
+
+// A file shared in a group (0664 in a group-writable folder) that another
+// member writes keeps its group, so its owner can still write it. Needs
+// root to play the two members.
+TEST_F(ProfileFileTest, GroupSharedFileKeepsItsGroup) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to act as two users";
+  const uid_t owner = 60001, member = 60002;
+  const gid_t group = 60100;
+  const std::string folder = tree.MakeDir("shared", 0775);
+  ASSERT_EQ(chown(folder.c_str(), 0, group), 0);
+  const std::string file = tree.Write("shared/Stayvo.ini", "[Options]\nInterval=3\n", 0664);
+  ASSERT_EQ(chown(file.c_str(), owner, group), 0);
+  auto writeAs = [&](uid_t user, const std::string& value) {
+    return RunInChild([&]() -> std::string {
+      const gid_t groups[] = {group};
+      if (setgroups(1, groups) != 0 || setgid(user) != 0 || setuid(user) != 0) return "setuid";
+      ProfileFile own;
+      return own.WriteString("Options", "Interval", value, file) ? "" : "write failed";
+    });
+  };
+  EXPECT_EQ(writeAs(member, "6"), "");
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_gid, group);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  EXPECT_EQ(writeAs(owner, "7"), "");
+  EXPECT_EQ(ReadFile(file), "[Options]\nInterval=7\n");
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, owner);
+  EXPECT_EQ(info.st_gid, group);
 }
 
 // A disk that fills up in the middle of the write: stand in with a file
