@@ -6,6 +6,8 @@ STAYVO_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xdg-utils libxcb1-dev fonts-liberation
+  # Qt's Wayland platform, for desktops without X.
+  qt6-wayland
 )
 
 # Tests: GoogleTest, X server and tray host, window tools, network tools.
@@ -16,6 +18,9 @@ STAYVO_TEST_PACKAGES=(
   iproute2 iputils-ping tcpdump procps psmisc
   desktop-file-utils
   dbus dbus-x11 python3 python3-dbus python3-gi libglib2.0-bin
+  # A desktop style with other metrics, a screen reader's view, a Wayland
+  # compositor without a screen.
+  adwaita-qt6 at-spi2-core gir1.2-atspi-2.0 weston
 )
 
 # Windows cross build, run under Wine (i386).

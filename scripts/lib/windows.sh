@@ -34,6 +34,13 @@ stayvo_windows_prefix() {
   fi
   WINEPREFIX="$prefix" DISPLAY="" timeout -k 10 60 \
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || return 1
+  # Windows has Arial, Times New Roman and Courier New; the Liberation fonts
+  # have their metrics, so texts wrap as they do there.
+  printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"Arial"="Liberation Sans"' '"Times New Roman"="Liberation Serif"' \
+    '"Courier New"="Liberation Mono"' >"$prefix/drive_c/fonts.reg"
+  WINEPREFIX="$prefix" DISPLAY="" timeout -k 10 60 \
+    wine regedit /S 'C:\fonts.reg' >/dev/null 2>&1 || return 1
   WINEPREFIX="$prefix" wineserver -w
 }
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "app/OptionsLayout.h"
+#include "app/qt/Accessibility.h"
 #include "app/qt/X11Window.h"
 
 namespace stayvo {
@@ -61,6 +62,9 @@ void OptionsWindow::BuildControls() {
   image2_ = findChild<ClickablePicture*>("Image2");
   image1_->onClick = [this] { shell_.OnLogoClick(); };
   image2_->onClick = [this] { shell_.OnBannerClick(); };
+  // The question above the list and the format beside it label it.
+  for (const char* label : {"Label1", "Label2"}) findChild<QLabel*>(label)->setBuddy(intervalList_);
+  NameForScreenReaders(*this);
 
   // User actions only: clicked and activated are never sent for changes
   // made in code, so a redraw cannot come back as a second report.

@@ -5,6 +5,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace stayvo {
 
@@ -36,23 +37,47 @@ QFont DialogFont() {
   return font;
 }
 
+namespace {
+
+// The classic gap between box and text, narrower than most styles draw it.
+constexpr int kCheckBoxSpacing = 4;
+
+}  // namespace
+
+QRect WrappedCheckBox::IndicatorBox() const {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  // The classic box is 13 pixels, one less than Fusion's: shrink it to the
+  // control's height rather than cut its edge off.
+  const int side = std::min({style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this),
+                             style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this),
+                             height()});
+  return QRect(0, (height() - side) / 2, side, side);
+}
+
+QRect WrappedCheckBox::TextBox() const {
+  const int left = IndicatorBox().width() + kCheckBoxSpacing;
+  return QRect(left, 0, width() - left, height());
+}
+
+int WrappedCheckBox::TextFlags() const {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const bool roomForLines = height() >= 2 * fontMetrics().lineSpacing();
+  return Qt::AlignLeft | Qt::AlignVCenter | (roomForLines ? Qt::TextWordWrap : 0) |
+         MnemonicFlags(this, option);
+}
+
 void WrappedCheckBox::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionButton option;
   initStyleOption(&option);
-  const int indicatorWidth = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
-  const int indicatorHeight = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
-  // The classic gap between box and text, narrower than most styles draw it.
-  const int spacing = 4;
-
   QStyleOptionButton indicator = option;
-  indicator.rect = QRect(0, (height() - indicatorHeight) / 2, indicatorWidth, indicatorHeight);
+  indicator.rect = IndicatorBox();
   painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, indicator);
 
-  const QRect textBox(indicatorWidth + spacing, 0, width() - indicatorWidth - spacing, height());
-  const bool roomForLines = height() >= 2 * fontMetrics().lineSpacing();
-  const int flags = Qt::AlignLeft | Qt::AlignVCenter | (roomForLines ? Qt::TextWordWrap : 0) |
-                    MnemonicFlags(this, option);
+  const QRect textBox = TextBox();
+  const int flags = TextFlags();
   painter.drawItemText(textBox, flags, option.palette, isEnabled(), option.text,
                        QPalette::WindowText);
   if (hasFocus()) {
@@ -64,6 +89,23 @@ void WrappedCheckBox::paintEvent(QPaintEvent*) {
   }
 }
 
+QRect WrappedPushButton::TextBox() const {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  if (isDown()) {
+    box.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                  style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+  }
+  return box;
+}
+
+int WrappedPushButton::TextFlags() const {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  return Qt::AlignCenter | Qt::TextWordWrap | MnemonicFlags(this, option);
+}
+
 void WrappedPushButton::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionButton option;
@@ -71,13 +113,8 @@ void WrappedPushButton::paintEvent(QPaintEvent*) {
   const QString caption = option.text;
   option.text.clear();
   painter.drawControl(QStyle::CE_PushButton, option);
-  QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-  if (isDown()) {
-    box.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
-                  style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
-  }
-  painter.drawItemText(box, Qt::AlignCenter | Qt::TextWordWrap | MnemonicFlags(this, option),
-                       option.palette, isEnabled(), caption, QPalette::ButtonText);
+  painter.drawItemText(TextBox(), TextFlags(), option.palette, isEnabled(), caption,
+                       QPalette::ButtonText);
 }
 
 EtchedFrame::EtchedFrame(const QString& caption, QWidget* parent)

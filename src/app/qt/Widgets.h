@@ -26,6 +26,10 @@ void ApplyTabOrder(QWidget& window, const WindowLayout& layout);
 class WrappedCheckBox : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
+  // Where the box and the text are drawn, and how the text is laid out there.
+  QRect IndicatorBox() const;
+  QRect TextBox() const;
+  int TextFlags() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -36,6 +40,9 @@ class WrappedCheckBox : public QCheckBox {
 class WrappedPushButton : public QPushButton {
  public:
   using QPushButton::QPushButton;
+  // Where the caption is drawn, and how it is laid out there.
+  QRect TextBox() const;
+  int TextFlags() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -46,6 +53,7 @@ class WrappedPushButton : public QPushButton {
 class EtchedFrame : public QWidget {
  public:
   explicit EtchedFrame(const QString& caption, QWidget* parent);
+  const QString& Caption() const { return caption_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

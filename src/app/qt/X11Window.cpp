@@ -62,7 +62,11 @@ bool ChooseDisplay(std::string& problem) {
       return true;
     }
   }
-  if (Set("WAYLAND_DISPLAY") && WaylandPluginInstalled()) return true;
+  // Without an X server Qt would still try xcb first and give up.
+  if (Set("WAYLAND_DISPLAY") && WaylandPluginInstalled()) {
+    setenv("QT_QPA_PLATFORM", "wayland", 1);
+    return true;
+  }
   problem = "keine grafische Oberfläche (DISPLAY/WAYLAND_DISPLAY) gefunden.";
   return false;
 }

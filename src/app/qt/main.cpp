@@ -9,11 +9,13 @@
 #include <string>
 
 #include "app/Shell.h"
+#include "app/qt/Accessibility.h"
 #include "app/qt/OptionsWindow.h"
 #include "app/qt/Pictures.h"
 #include "app/qt/QtScreen.h"
 #include "app/qt/QtUi.h"
 #include "app/qt/Signals.h"
+#include "app/qt/Style.h"
 #include "app/qt/X11Window.h"
 #include "info/linux/XdgOpenShell.h"
 #include "info/qt/QtInfoDialog.h"
@@ -50,6 +52,8 @@ int main(int argc, char* argv[]) {
   QApplication::setDesktopFileName("stayvo");
   // The program lives in the tray; closing windows does not end it.
   QApplication::setQuitOnLastWindowClosed(false);
+  UseFixedMetricsStyle();
+  InstallAccessibility();
 
   Pictures pictures;
   QtUi ui(pictures);

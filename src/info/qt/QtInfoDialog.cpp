@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QWindow>
 
+#include "app/qt/Accessibility.h"
 #include "app/qt/QtScreen.h"
 #include "app/qt/Widgets.h"
 #include "app/qt/X11Window.h"
@@ -77,6 +78,7 @@ void QtInfoDialogView::Create() {
     if (spec.font.face) control->setFont(LayoutFontOf(spec.font));
   }
   ApplyTabOrder(*dialog, kInfoLayout);
+  NameForScreenReaders(*dialog);
 }
 
 QWidget* QtInfoDialogView::CreateControl(const ControlSpec& spec, QWidget* dialog) {

@@ -54,7 +54,7 @@ TEST(InfoDialogViewTest, LaidOutFromTwipsWithCaptionTextAndButtons) {
   }
   auto* logo = dialog->findChild<QLabel*>("Image1");
   EXPECT_EQ(logo->cursor().shape(), Qt::BitmapCursor);
-  EXPECT_EQ(logo->pixmap().size(), logo->size());
+  EXPECT_EQ(logo->pixmap().deviceIndependentSize().toSize(), logo->size());
   EXPECT_EQ(logo->toolTip(),
             "Klicken Sie hier, um noch mehr interessante Quorva-Programme kennenzulernen ...");
   EXPECT_EQ(dialog->findChild<QWidget*>("Line1")->y(), TwipsToPixelsY(5580));

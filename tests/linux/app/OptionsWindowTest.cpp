@@ -72,7 +72,8 @@ TEST(OptionsWindowTest, EveryControlSitsInPlaceWithItsTextAndToolTip) {
     EXPECT_FALSE(f.Control<QAbstractButton>(name)->icon().isNull()) << name;
   }
   EXPECT_EQ(f.Control("Image1")->cursor().shape(), Qt::BitmapCursor);
-  EXPECT_EQ(f.Control<QLabel>("Image1")->pixmap().size(), QSize(46, 164));
+  // Sharp at any scale factor: drawn in device pixels, sized in layout pixels.
+  EXPECT_EQ(f.Control<QLabel>("Image1")->pixmap().deviceIndependentSize().toSize(), QSize(46, 164));
   EXPECT_FALSE(f.Control("Image2")->toolTip().isEmpty());
 }
 

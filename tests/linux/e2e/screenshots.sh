@@ -1,6 +1,7 @@
 #!/bin/bash
 # Takes the README's pictures from the real program: the tray icon off and
-# on, the options window and the info dialog. Not a test; run it by hand:
+# on, the options window and the info dialog, and the options window under a
+# dark desktop style at scale 1 and 1.5. Not a test; run it by hand:
 #   sudo tests/linux/e2e/screenshots.sh build/linux/stayvo docs
 # Uses icewm, which honours the windows' "no minimise or maximise box".
 source "$(dirname "$0")/lib.sh"
@@ -47,4 +48,22 @@ dialog=$(xdotool search --onlyvisible --name '^Info über Stayvo$' | head -n1)
 xdotool mousemove 0 0
 sleep 0.5
 import -frame -window "$dialog" "$OUT/screenshot-info.png"
+
+# Under a dark desktop style, as it is and scaled by 1.5: the same boxes, the
+# desktop's colours.
+kill "$APP"
+app_ended 5
+for look in "1 adwaita-dark" "1.5 adwaita-dark-150"; do
+  read -r scale name <<<"$look"
+  QT_STYLE_OVERRIDE=Adwaita-Dark QT_SCALE_FACTOR=$scale start_app
+  wait_for 10 has_tray_icon || { echo "FAIL: no tray icon"; exit 1; }
+  click_tray 3
+  wait_for 5 bash -c "xdotool search --onlyvisible --name '^Stayvo$' >/dev/null" ||
+    { echo "FAIL: no options window under $name"; exit 1; }
+  sleep 0.5
+  import -frame -window "$(xdotool search --onlyvisible --name '^Stayvo$' | head -n1)" \
+    "$OUT/screenshot-options-$name.png"
+  kill "$APP"
+  app_ended 5
+done
 ls -l "$OUT"/screenshot-*.png

@@ -1,0 +1,35 @@
+#!/bin/bash
+# The real program read over AT-SPI, as a screen reader reads it: the options
+# window's controls carry names, the interval list its labels, and the
+# hidden partner banner is not there.
+source "$(dirname "$0")/lib.sh"
+require Xvfb trayer dbus-daemon xdotool xwininfo ip
+[ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
+"$PYTHON" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+  skip "gir1.2-atspi-2.0 or python3-gi is not installed"
+setup
+start_x
+start_tray
+make_namespace
+write_ini 6 0
+
+# A session bus on a file socket, and the accessibility bus beside it.
+BUS="unix:path=$TMP/session-bus"
+background dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
+wait_for 5 test -S "$TMP/session-bus" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS=$BUS XDG_RUNTIME_DIR=$TMP/runtime
+background /usr/libexec/at-spi-bus-launcher --launch-immediately >"$TMP/atspi.log" 2>&1
+wait_for 5 bash -c "gdbus call --address '$BUS' --dest org.a11y.Bus --object-path /org/a11y/bus \
+  --method org.a11y.Bus.GetAddress >/dev/null 2>&1" || { echo "FAIL: no accessibility bus"; exit 1; }
+
+export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_app "$BUS"
+check "the tray icon docks" wait_for 10 has_tray_icon
+click_tray 3
+check "a right click shows the options window" wait_for 5 has_options_window
+sleep 0.5
+"$PYTHON" "$E2E_DIR/atspi_names.py" >"$TMP/atspi-checks.log" 2>&1
+status=$?
+cat "$TMP/atspi-checks.log"
+check "every name a screen reader reads is right" test "$status" = 0
+finish
