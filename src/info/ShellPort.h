@@ -13,7 +13,7 @@ class ShellPort {
  public:
   virtual ~ShellPort() = default;
   virtual NativeHandle DesktopWindow() = 0;
-  // ShellExecuteA(owner, verb, target, no parameters, no directory, show).
+  // ShellExecute(owner, verb, target, no parameters, no directory, show).
   virtual void Execute(NativeHandle owner, const std::string& verb, const std::string& target,
                        int showCommand) = 0;
 };

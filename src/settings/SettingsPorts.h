@@ -10,12 +10,12 @@ namespace stayvo {
 class ProfilePort {
  public:
   virtual ~ProfilePort() = default;
-  // GetPrivateProfileStringA: the stored value or the default, cut to
-  // bufferSize - 1 bytes.
+  // GetPrivateProfileString: the stored value or the default, cut to
+  // bufferSize - 1 characters of the file's code page.
   virtual std::string GetString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue, std::size_t bufferSize,
                                 const std::string& fileName) = 0;
-  // WritePrivateProfileStringA: false when the system refused the write.
+  // WritePrivateProfileString: false when the system refused the write.
   virtual bool WriteString(const std::string& section, const std::string& key,
                            const std::string& value, const std::string& fileName) = 0;
 };

@@ -49,6 +49,26 @@ TEST(TextTest, FirstCharactersCountsCodePointsNotBytes) {
   EXPECT_EQ(FirstCharacters("abc", 5), "abc");
 }
 
+TEST(TextTest, Utf8IsCheckedStrictly) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"/home/Dmitri/\xD0\x94\xD0\xBC/stayvo", true},  // Cyrillic
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", true},  // up to U+10FFFF
+      {"/opt/\xFF\xFE/stayvo", false},  // bytes no UTF-8 text has
+      {"/opt/Gr\xFC\xDF" "e", false},   // Latin-1
+      {"\xC3", false},                  // cut short
+      {"\xC3(", false},                 // no continuation byte
+      {"\x80", false},                  // a continuation byte alone
+      {"\xC0\xAF", false},              // overlong "/"
+      {"\xE0\x80\xAF", false},
+      {"\xF0\x80\x80\xAF", false},
+      {"\xED\xA0\x80", false},          // a surrogate
+      {"\xF4\x90\x80\x80", false},      // past U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+  };
+  for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << text;
+}
+
 TEST(NumberTextTest, ReadsTheLeadingNumber) {
   const std::vector<std::pair<std::string, double>> cases = {
       {"12", 12},      {"  7", 7},       {"\t-3", -3},   {"+4", 4},     {"12abc", 12},

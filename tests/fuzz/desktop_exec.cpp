@@ -5,11 +5,14 @@
 
 #include "FuzzCheck.h"
 #include "settings/linux/DesktopEntry.h"
+#include "util/Utf8.h"
 
 namespace {
 
+// UTF-8 without control characters other than tab and the line ends.
 bool Representable(const std::vector<std::string>& arguments) {
   for (const auto& argument : arguments) {
+    if (!stayvo::IsValidUtf8(argument)) return false;
     for (const unsigned char c : argument) {
       if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
     }

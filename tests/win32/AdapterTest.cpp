@@ -1,6 +1,8 @@
 // The Windows adapters against the real facilities of the (Wine) system:
-// profile files, the registry of the current user, the file system, the
-// tray record and the ANSI code page at every call that ends in "A".
+// profile files, the registry of the current user, the file system and the
+// tray record. Paths and registry texts go through the calls ending in "W";
+// for text that fits the ANSI code page the results must be exactly those
+// of the "A" calls.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -87,6 +89,16 @@ class TempFolder : public ::testing::Test {
   std::string dir;
 };
 
+// Folder names a user's profile may carry: ones the ANSI code page (1252
+// here) holds, and ones only UTF-16 holds.
+const char* const kAnsiFolders[] = {"Gr\xC3\xB6\xC3\x9F" "e M\xC3\xBCller", "caf\xC3\xA9 & \xE2\x82\xAC"};
+const char* const kWideOnlyFolders[] = {
+    "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9",  // Cyrillic
+    "\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82 \xE6\x9D\xB1",            // Greek and a CJK sign
+};
+
+bool IsAnsiCodePage1252() { return GetACP() == 1252; }
+
 // ---- settings file ------------------------------------------------------
 
 using ProfileTest = TempFolder;
@@ -128,7 +140,7 @@ TEST_F(ProfileTest, MissingFileSectionOrKeyGiveTheDefaultAndTheFirstWriteCreates
   EXPECT_EQ(settings.IniRead("Fehlt", "Interval", "x", ""), "x");
 }
 
-TEST_F(ProfileTest, UmlautsArriveIntactThroughTheAnsiCalls) {
+TEST_F(ProfileTest, UmlautsArriveIntact) {
   const std::string path = dir + "Stayvo.ini";
   Win32Profile profile;
   for (std::size_t i = 0; i < std::size(kUmlautTexts); ++i) {
@@ -139,6 +151,37 @@ TEST_F(ProfileTest, UmlautsArriveIntactThroughTheAnsiCalls) {
                              Utf8ToWide(path).c_str());
     EXPECT_EQ(std::wstring(stored), kUmlautTextsWide[i]);
     EXPECT_EQ(profile.GetString("Options", key, "", kProfileBufferSize, path), kUmlautTexts[i]);
+  }
+}
+
+// The same file, byte for byte, as the "A" calls write for text of the code
+// page; and a file in a folder outside it is written and read where it is.
+TEST_F(ProfileTest, SameBytesAsTheAnsiCallsAndAnyFolderName) {
+  if (!IsAnsiCodePage1252()) GTEST_SKIP() << "the comparison is for code page 1252";
+  Win32Profile profile;
+  for (const char* folder : kAnsiFolders) {
+    SCOPED_TRACE(folder);
+    const std::string ours = dir + folder + "\\Stayvo.ini";
+    const std::string theirs = dir + folder + "\\Ansi.ini";
+    CreateDirectoryW(Utf8ToWide(dir + folder).c_str(), nullptr);
+    for (const char* text : kUmlautTexts) {
+      ASSERT_TRUE(profile.WriteString("Options", text, text, ours));
+      ASSERT_TRUE(WritePrivateProfileStringA("Options", Utf8ToAnsi(text).c_str(),
+                                             Utf8ToAnsi(text).c_str(), Utf8ToAnsi(theirs).c_str()));
+      char ansi[256] = "";
+      GetPrivateProfileStringA("Options", Utf8ToAnsi(text).c_str(), "", ansi, 256,
+                               Utf8ToAnsi(theirs).c_str());
+      EXPECT_EQ(profile.GetString("Options", text, "", kProfileBufferSize, ours), AnsiToUtf8(ansi));
+    }
+    EXPECT_EQ(ReadBytes(ours), ReadBytes(theirs));
+  }
+  for (const char* folder : kWideOnlyFolders) {
+    SCOPED_TRACE(folder);
+    const std::string path = dir + folder + "\\Stayvo.ini";
+    CreateDirectoryW(Utf8ToWide(dir + folder).c_str(), nullptr);
+    ASSERT_TRUE(profile.WriteString("Options", "Interval", "6", path));
+    EXPECT_EQ(ReadBytes(path), "[Options]\r\nInterval=6\r\n");
+    EXPECT_EQ(profile.GetString("Options", "Interval", "", kProfileBufferSize, path), "6");
   }
 }
 
@@ -210,12 +253,58 @@ TEST_F(RegistryTest, AnEmptyTextIsStoredAsItsNulAndCountsAsExisting) {
   EXPECT_EQ(registry.RegValueRead(kHkeyCurrentUser, kTestKey, "Leer"), "");
 }
 
-TEST_F(RegistryTest, UmlautsArriveIntactThroughTheAnsiCalls) {
+TEST_F(RegistryTest, UmlautsArriveIntact) {
   for (std::size_t i = 0; i < std::size(kUmlautTexts); ++i) {
     const std::string name = "Text" + std::to_string(i);
     registry.RegValueWrite(kHkeyCurrentUser, kTestKey, name, kUmlautTexts[i], kRegSz);
     EXPECT_EQ(StoredText(kTestKey, name.c_str()), kUmlautTextsWide[i]);
     EXPECT_EQ(registry.RegValueRead(kHkeyCurrentUser, kTestKey, name), kUmlautTexts[i]);
+  }
+}
+
+// A Run value naming a program in any folder: for text of the code page the
+// stored UTF-16 is what the "A" call stores, and text outside it is stored
+// whole, not as question marks.
+TEST_F(RegistryTest, SameStoredTextAsTheAnsiCallsAndAnyFolderName) {
+  if (!IsAnsiCodePage1252()) GTEST_SKIP() << "the comparison is for code page 1252";
+  const auto storedBytes = [](const char* name) {
+    HKEY key;
+    std::vector<BYTE> data(1024);
+    DWORD size = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kTestKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return data;
+    if (RegQueryValueExW(key, Utf8ToWide(name).c_str(), nullptr, &type, data.data(), &size) !=
+        ERROR_SUCCESS) {
+      size = 0;
+    }
+    RegCloseKey(key);
+    data.resize(size);
+    return data;
+  };
+  for (const char* folder : kAnsiFolders) {
+    const std::string data = std::string("C:\\Users\\") + folder + "\\Stayvo.exe /AUTOSTART";
+    SCOPED_TRACE(data);
+    registry.RegValueWrite(kHkeyCurrentUser, kTestKey, "Ours", data, kRegSz);
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kTestKey, &key), ERROR_SUCCESS);
+    const std::string ansi = Utf8ToAnsi(data);
+    RegSetValueExA(key, "Theirs", 0, REG_SZ, reinterpret_cast<const BYTE*>(ansi.c_str()),
+                   static_cast<DWORD>(ansi.size() + 1));
+    RegCloseKey(key);
+    EXPECT_EQ(storedBytes("Ours"), storedBytes("Theirs"));
+    char ansiRead[1024] = "";
+    DWORD ansiSize = sizeof(ansiRead);
+    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, kTestKey, "Theirs", RRF_RT_REG_SZ, nullptr, ansiRead,
+                           &ansiSize),
+              ERROR_SUCCESS);
+    EXPECT_EQ(registry.RegValueRead(kHkeyCurrentUser, kTestKey, "Ours"), AnsiToUtf8(ansiRead));
+  }
+  for (const char* folder : kWideOnlyFolders) {
+    const std::string data = std::string("\"C:\\Users\\") + folder + "\\Stayvo.exe\" /AUTOSTART";
+    SCOPED_TRACE(data);
+    registry.RegValueWrite(kHkeyCurrentUser, kTestKey, "Ours", data, kRegSz);
+    EXPECT_EQ(StoredText(kTestKey, "Ours"), Utf8ToWide(data));
+    EXPECT_EQ(registry.RegValueRead(kHkeyCurrentUser, kTestKey, "Ours"), data);
   }
 }
 
@@ -371,6 +460,28 @@ TEST_F(FileSystemTest, AttributesResetAndFileDeleted) {
   EXPECT_TRUE(files.DeleteFile(path));
   EXPECT_FALSE(files.DeleteFile(path));
   EXPECT_FALSE(files.SetAttributesNormal(path));
+}
+
+// The help search and the shortcut clean-up in folders the ANSI code page
+// cannot name: through the "A" calls these would be question marks, which
+// the search reads as wildcards.
+TEST_F(FileSystemTest, FoldersOutsideTheCodePageAreSearchedAndCleanedUp) {
+  Win32FileSystem files;
+  for (const char* folder : kWideOnlyFolders) {
+    SCOPED_TRACE(folder);
+    const std::string here = dir + folder + "\\";
+    CreateDirectoryW(Utf8ToWide(here).c_str(), nullptr);
+    const std::string page = here + folder + ".htm";
+    WriteBytes(page, "<html>");
+    EXPECT_TRUE(FileExists(files, page));
+    EXPECT_EQ(files.FindFirstNormalFile(here + "*.htm"), std::string(folder) + ".htm");
+    const std::string shortcut = here + "Stayvo.lnk";
+    WriteBytes(shortcut, "L");
+    SetFileAttributesW(Utf8ToWide(shortcut).c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(files.SetAttributesNormal(shortcut));
+    EXPECT_TRUE(files.DeleteFile(shortcut));
+    EXPECT_FALSE(FileExists(files, shortcut));
+  }
 }
 
 TEST(ProgramLocationTest, AppDirAndExePathNameThisProgram) {

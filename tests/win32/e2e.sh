@@ -3,19 +3,26 @@
 # host, inside a network namespace of its own in which the probe host is
 # loopback. Watches its echo requests with tcpdump, clicks its tray icon,
 # takes the icon away as a restarting shell would, and ends it as a task
-# manager does. Usage: e2e.sh Stayvo.exe stayvo_poke.exe
+# manager does. The program lies in a folder named in Cyrillic letters, as
+# under a Windows user name outside the ANSI code page: it must save its
+# interval there, find its help page there and write a Run value naming it.
+# Usage: e2e.sh Stayvo.exe stayvo_poke.exe
 # STAYVO_SCREENSHOT=file.png also saves a picture of the options window.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=tests/win32/wine-lib.sh
 source "$here/wine-lib.sh"
-# A German Windows: date and time in the status bar. Wine takes the locale
-# from its name alone; only the file names would need glibc to know it, and
-# the ones used here are ASCII.
-STAYVO_WINE_LOCALE="${STAYVO_E2E_LOCALE:-de_DE.UTF-8}"
+# A German Windows (date and time in the status bar) where glibc knows the
+# German locale: Wine takes its locale from the name, but maps file names
+# through glibc's, and the program's folder here is not ASCII.
+if locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
+  STAYVO_WINE_LOCALE="${STAYVO_E2E_LOCALE:-de_DE.UTF-8}"
+else
+  STAYVO_WINE_LOCALE="${STAYVO_E2E_LOCALE:-C.UTF-8}"
+fi
 
 stayvo_exe="$1"
-poke_exe="$2"
+poke_exe="$(realpath "$2")"
 wine_require_prefix
 for tool in trayer xdotool xwininfo tcpdump; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -26,6 +33,12 @@ pids=()
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # A Run value left behind would start the program with the next wineboot.
+  if [ -n "${STAYVO_NETNS:-}" ]; then
+    netns_wine_run reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Stayvo /f
+    netns_wine_run reg delete 'HKLM\Software\Classes\.html' /f
+    netns_wine_run reg delete 'HKLM\Software\Classes\StayvoTest.Page' /f
+  fi >/dev/null 2>&1 || true
   netns_run_end
   netns_stop
   display_stop
@@ -52,17 +65,32 @@ netns_start || exit 77
 trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
 pids+=($!)
 
-# The program and its settings beside it, with a line written by hand.
-cp "$stayvo_exe" "$work/Stayvo.exe"
+# The program, its help page and its settings beside it, with a line written
+# by hand, in "Programs of Dmitri".
+app="$work/Программы Дмитрия"
+mkdir -p "$app/hilfe"
+cp "$stayvo_exe" "$app/Stayvo.exe"
+printf '<html><body>Hilfe</body></html>\n' >"$app/hilfe/index.html"
 printf '; von Hand: jede Sekunde pingen\r\n[Options]\r\nInterval=0\r\nPingOnStartup=1\r\n' \
-  >"$work/Stayvo.ini"
+  >"$app/Stayvo.ini"
+
+# Wine's name for a path on the Unix side (drive Z: is /).
+windows_path() { local path="${1//\//\\}"; printf 'Z:%s' "$path"; }
+# A UTF-16LE file as UTF-8, without its NULs.
+utf16_text() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\0'; }
 
 ip netns exec "$STAYVO_NETNS" tcpdump -i lo -n -l -tt -U -A 'icmp[icmptype] = icmp-echo' \
   >"$work/echoes.txt" 2>"$work/tcpdump.log" &
 pids+=($!)
 sleep 1
 
-( cd "$work" && netns_wine_run Stayvo.exe >"$work/stayvo.log" 2>&1 ) &
+# The shell opens .html pages with the poke, which notes the page it got.
+netns_wine_run reg add 'HKLM\Software\Classes\.html' /ve /d StayvoTest.Page /f >/dev/null 2>&1
+netns_wine_run reg add 'HKLM\Software\Classes\StayvoTest.Page\shell\open\command' /ve /f \
+  /d "\"$(windows_path "$poke_exe")\" opened \"$(windows_path "$work/opened.txt")\" \"%1\"" \
+  >/dev/null 2>&1
+
+( cd "$app" && netns_wine_run Stayvo.exe >"$work/stayvo.log" 2>&1 ) &
 stayvo_pid=$!
 pids+=("$stayvo_pid")
 
@@ -129,6 +157,36 @@ if [ -n "${STAYVO_SCREENSHOT:-}" ] && command -v import >/dev/null; then
   echo "screenshot: $STAYVO_SCREENSHOT"
 fi
 
+# The help button finds the page beside the program and hands the shell its
+# full path.
+netns_wine_run "$poke_exe" click-help
+check "the help page is found and opened" wait_for 10 test -s "$work/opened.txt"
+opened="$(utf16_text "$work/opened.txt" 2>/dev/null || true)"
+check "the shell is given the help page's path ($opened)" \
+  test "$opened" = "$(windows_path "$app/hilfe/index.html")"
+
+# Ticking autostart writes a Run value that names this very program.
+netns_wine_run "$poke_exe" click-autostart
+run_value_written() {
+  netns_wine_run "$poke_exe" run-value >"$work/run.bin" 2>/dev/null
+}
+check "ticking autostart writes the Run value" wait_for 10 run_value_written
+run_value="$(utf16_text "$work/run.bin")"
+check "the Run value's text names the program and the switch ($run_value)" \
+  test "$run_value" = "\"$(windows_path "$app/Stayvo.exe")\" /AUTOSTART"
+named="${run_value#\"}"
+named="${named%%\" /AUTOSTART}"
+named="${named#Z:}"
+check "the file the Run value names exists" test -f "${named//\\//}"
+netns_wine_run "$poke_exe" click-autostart
+run_value_gone() { ! netns_wine_run "$poke_exe" run-value >/dev/null 2>&1; }
+check "clearing autostart deletes the Run value" wait_for 10 run_value_gone
+
+# A new interval is saved in the settings file beside the program.
+netns_wine_run "$poke_exe" select-interval 3
+check "the chosen interval is saved beside the program" \
+  wait_for 10 grep -q '^Interval=3' "$app/Stayvo.ini"
+
 # The shell forgets the icon, then announces its restart: the icon returns.
 netns_wine_run "$poke_exe" drop-icon
 check "the icon is gone when the shell drops it" wait_for 5 has_no_icon
@@ -143,8 +201,10 @@ status=0
 wait "$stayvo_pid" || status=$?
 check "the program exits with 0 (got $status)" test "$status" -eq 0
 check "the tray icon is removed" has_no_icon
-check "Stayvo.ini keeps the hand-written line" grep -q '^; von Hand: jede Sekunde pingen' "$work/Stayvo.ini"
-check "Stayvo.ini keeps its settings" grep -q '^PingOnStartup=1' "$work/Stayvo.ini"
+check "Stayvo.ini keeps the hand-written line" grep -q '^; von Hand: jede Sekunde pingen' "$app/Stayvo.ini"
+check "Stayvo.ini keeps its settings" grep -q '^PingOnStartup=1' "$app/Stayvo.ini"
+check "no settings file is written anywhere else" \
+  test "$(find "$work" -name '*.ini' | wc -l)" -eq 1
 
 # A host that never answers: every second an echo waits its 500 ms. The
 # window still answers at once, and the session's end ends the program.

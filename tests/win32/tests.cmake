@@ -16,7 +16,7 @@ target_link_libraries(stayvo_win32_window_tests PRIVATE stayvo_app_win32 stayvo_
 target_include_directories(stayvo_win32_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
 
 add_executable(stayvo_poke ${CMAKE_CURRENT_LIST_DIR}/StayvoPoke.cpp)
-target_link_libraries(stayvo_poke PRIVATE shell32 user32)
+target_link_libraries(stayvo_poke PRIVATE shell32 user32 advapi32)
 
 function(stayvo_wine_test name mode)
   add_test(NAME ${name} COMMAND ${STAYVO_WINE_TEST} ${mode} ${ARGN})

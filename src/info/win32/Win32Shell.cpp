@@ -13,8 +13,8 @@ NativeHandle Win32Shell::DesktopWindow() {
 
 void Win32Shell::Execute(NativeHandle owner, const std::string& verb, const std::string& target,
                          int showCommand) {
-  ShellExecuteA(reinterpret_cast<HWND>(owner), Utf8ToAnsi(verb).c_str(),
-                Utf8ToAnsi(target).c_str(), nullptr, nullptr, showCommand);
+  ShellExecuteW(reinterpret_cast<HWND>(owner), Utf8ToWide(verb).c_str(),
+                Utf8ToWide(target).c_str(), nullptr, nullptr, showCommand);
 }
 
 }  // namespace stayvo::win32

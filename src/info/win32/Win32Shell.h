@@ -1,6 +1,7 @@
 #pragma once
-// ShellExecuteA: documents, web addresses and mail addresses open with the
-// user's default handler.
+// ShellExecuteW: documents, web addresses and mail addresses open with the
+// user's default handler; a help page in a folder named outside the ANSI
+// code page opens too.
 #include "info/ShellPort.h"
 
 namespace stayvo::win32 {

@@ -1,5 +1,7 @@
 #include "settings/linux/DesktopEntry.h"
 
+#include "util/Utf8.h"
+
 namespace stayvo {
 
 namespace {
@@ -134,6 +136,8 @@ std::string QuoteExecArgument(std::string_view argument) {
 std::optional<std::string> ExecFromArguments(const std::vector<std::string>& arguments) {
   std::string line;
   for (const auto& argument : arguments) {
+    // GLib refuses a value that is not UTF-8 and then sees no Exec at all.
+    if (!IsValidUtf8(argument)) return std::nullopt;
     for (const char c : argument) {
       if (IsUnrepresentable(static_cast<unsigned char>(c))) return std::nullopt;
     }

@@ -23,8 +23,8 @@ std::string UnescapeDesktopString(std::string_view value);
 std::string QuoteExecArgument(std::string_view argument);
 
 // The Exec value (both layers) for these arguments; nothing when an argument
-// holds a control character other than tab, line feed or carriage return,
-// which a desktop entry cannot carry.
+// is not UTF-8 or holds a control character other than tab, line feed or
+// carriage return: a desktop entry cannot carry those.
 std::optional<std::string> ExecFromArguments(const std::vector<std::string>& arguments);
 
 // The arguments of an Exec value as found in a file (both layers undone,

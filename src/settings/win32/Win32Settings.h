@@ -1,24 +1,28 @@
 #pragma once
 // The profile-string calls of kernel32 and the seven registry calls of
-// advapi32, in their ANSI forms. Texts cross into the ANSI code page here.
+// advapi32, in their UTF-16 ("W") forms, so that a settings file or a Run
+// value naming a folder outside the ANSI code page keeps every character.
+// For text that fits the code page the results are those of the "A" forms:
+// Windows converts the "A" calls' text to UTF-16 itself, and a profile file
+// is written in the code page unless it already is UTF-16.
 #include "settings/SettingsPorts.h"
 
 namespace stayvo::win32 {
 
 class Win32Profile : public ProfilePort {
  public:
-  // GetPrivateProfileStringA with a buffer of bufferSize bytes.
+  // GetPrivateProfileStringW with a buffer of bufferSize characters.
   std::string GetString(const std::string& section, const std::string& key,
                         const std::string& defaultValue, std::size_t bufferSize,
                         const std::string& fileName) override;
-  // WritePrivateProfileStringA.
+  // WritePrivateProfileStringW.
   bool WriteString(const std::string& section, const std::string& key, const std::string& value,
                    const std::string& fileName) override;
 };
 
 // Sizes and string data that the core sees are UTF-8: a string value read
-// here may be longer than Windows reports for its ANSI form, so the largest
-// value size is given with room for that.
+// here may be longer than Windows reports for its UTF-16 form, so the
+// largest value size is given with room for that.
 class Win32Registry : public RegistryPort {
  public:
   long OpenKey(RegistryHive hive, const std::string& subKey, std::uint32_t access,

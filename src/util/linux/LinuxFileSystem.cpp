@@ -1,5 +1,7 @@
 #include "util/linux/LinuxFileSystem.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <glob.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -37,31 +39,42 @@ struct GlobFree {
 
 }  // namespace
 
-LinuxFileSystem::LinuxFileSystem(std::string executablePath)
-    : executablePath_(std::move(executablePath)) {}
-
-std::string LinuxFileSystem::ExecutablePath() {
-  if (!executablePath_.empty()) return executablePath_;
-  if (char* resolved = realpath("/proc/self/exe", nullptr)) {
-    std::string path(resolved);
-    free(resolved);
+std::string RunningExecutablePath() {
+  constexpr std::string_view kSelf = "/proc/self/exe";
+  constexpr std::string_view kDeleted = " (deleted)";
+  std::string path(PATH_MAX, '\0');
+  const ssize_t n = readlink(kSelf.data(), path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(n));
+  if (path.size() <= kDeleted.size() ||
+      path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) != 0) {
     return path;
   }
-  // A replaced or deleted binary: the link text is the best there is.
-  char buffer[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+  // Either a file that really is called so, or the kernel's mark of an
+  // unlinked one: only the first is the very file we run from.
+  struct stat running {};
+  struct stat named {};
+  if (stat(kSelf.data(), &running) == 0 && stat(path.c_str(), &named) == 0 &&
+      running.st_dev == named.st_dev && running.st_ino == named.st_ino) {
+    return path;
+  }
+  path.resize(path.size() - kDeleted.size());
+  return path;
 }
 
+LinuxFileSystem::LinuxFileSystem(std::string executablePath)
+    : executablePath_(executablePath.empty() ? RunningExecutablePath()
+                                             : std::move(executablePath)) {}
+
 std::string LinuxFileSystem::ProgramDirectory() {
-  const std::string path = ExecutablePath();
+  const std::string& path = executablePath_;
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
 
-std::string LinuxFileSystem::ExecutableBaseName() { return BaseName(ExecutablePath()); }
+std::string LinuxFileSystem::ExecutableBaseName() { return BaseName(executablePath_); }
 
 std::string LinuxFileSystem::FindFirstNormalFile(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw std::runtime_error("path holds a NUL byte");
@@ -90,9 +103,13 @@ std::string LinuxFileSystem::FindFirstNormalFile(const std::string& path) {
 
 bool LinuxFileSystem::SetAttributesNormal(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return false;
-  if (info.st_mode & S_IWUSR) return true;
-  return chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
+  if (lstat(path.c_str(), &info) != 0) return false;
+  // chmod would follow the link and change someone else's file.
+  if (S_ISLNK(info.st_mode) || (info.st_mode & S_IWUSR)) return true;
+  // Not following a link here either: the name may have become one since.
+  const mode_t mode = (info.st_mode & 07777) | S_IWUSR;
+  if (fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  return errno == EOPNOTSUPP && lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool LinuxFileSystem::DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }

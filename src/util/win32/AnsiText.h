@@ -1,6 +1,7 @@
 #pragma once
-// The core speaks UTF-8; the Windows calls ending in "A" speak the ANSI code
-// page. Texts are converted at those calls only, always by way of UTF-16.
+// The core speaks UTF-8; the Windows calls ending in "W" speak UTF-16 and
+// those ending in "A" the ANSI code page. Texts are converted at those calls
+// only; paths always go through "W" calls, which lose no character.
 #include <string>
 #include <string_view>
 

@@ -9,10 +9,11 @@
 namespace stayvo::win32 {
 
 std::string ModulePath() {
-  std::vector<char> buffer(MAX_PATH);
+  std::vector<wchar_t> buffer(MAX_PATH);
   while (true) {
-    const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length < buffer.size()) return AnsiToUtf8(std::string_view(buffer.data(), length));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length < buffer.size()) return WideToUtf8(std::wstring_view(buffer.data(), length));
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -36,8 +37,8 @@ std::string Win32FileSystem::ExecutableBaseName() {
 
 std::string Win32FileSystem::FindFirstNormalFile(const std::string& path) {
   constexpr DWORD kNotNormal = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  WIN32_FIND_DATAA entry{};
-  const HANDLE search = FindFirstFileA(Utf8ToAnsi(path).c_str(), &entry);
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(Utf8ToWide(path).c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
@@ -49,20 +50,20 @@ std::string Win32FileSystem::FindFirstNormalFile(const std::string& path) {
   std::string found;
   do {
     if ((entry.dwFileAttributes & kNotNormal) == 0) {
-      found = AnsiToUtf8(entry.cFileName);
+      found = WideToUtf8(entry.cFileName);
       break;
     }
-  } while (FindNextFileA(search, &entry));
+  } while (FindNextFileW(search, &entry));
   FindClose(search);
   return found;
 }
 
 bool Win32FileSystem::SetAttributesNormal(const std::string& path) {
-  return SetFileAttributesA(Utf8ToAnsi(path).c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+  return SetFileAttributesW(Utf8ToWide(path).c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
 bool Win32FileSystem::DeleteFile(const std::string& path) {
-  return DeleteFileA(Utf8ToAnsi(path).c_str()) != 0;
+  return DeleteFileW(Utf8ToWide(path).c_str()) != 0;
 }
 
 OsVersionRecord Win32System::QueryOsVersion() {

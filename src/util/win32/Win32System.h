@@ -1,6 +1,8 @@
 #pragma once
 // The program's location, the normal-file search, the OS version, the clock
-// and the screen, through kernel32 and user32.
+// and the screen, through kernel32 and user32. Paths go through the calls
+// ending in "W": a folder named outside the ANSI code page (a user name in
+// Cyrillic letters) is reached as it is, not as question marks.
 #include <string>
 
 #include "util/SystemPorts.h"
@@ -9,15 +11,15 @@ namespace stayvo::win32 {
 
 class Win32FileSystem : public FileSystemPort {
  public:
-  // GetModuleFileNameA of the running program.
+  // GetModuleFileNameW of the running program.
   std::string ProgramDirectory() override;
   std::string ExecutableBaseName() override;
-  // FindFirstFileA/FindNextFileA, skipping directories, hidden and system
+  // FindFirstFileW/FindNextFileW, skipping directories, hidden and system
   // entries. "Not found" gives an empty text, any other failure throws.
   std::string FindFirstNormalFile(const std::string& path) override;
-  // SetFileAttributesA(FILE_ATTRIBUTE_NORMAL).
+  // SetFileAttributesW(FILE_ATTRIBUTE_NORMAL).
   bool SetAttributesNormal(const std::string& path) override;
-  // DeleteFileA.
+  // DeleteFileW.
   bool DeleteFile(const std::string& path) override;
 };
 
@@ -33,7 +35,7 @@ class Win32System : public SystemPort {
   std::int64_t MonotonicMilliseconds() override;
 };
 
-// Full path of the running executable (GetModuleFileNameA), as UTF-8.
+// Full path of the running executable (GetModuleFileNameW), as UTF-8.
 std::string ModulePath();
 
 }  // namespace stayvo::win32

@@ -4,6 +4,9 @@
 // shell would act on. The entries it writes are started the way a GLib
 // session starts them at log-on: exactly the program, nothing injected.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Fakes.h"
 #include "TestSupport.h"
@@ -17,7 +20,8 @@ using testing::ReadFile;
 using testing::RunProgram;
 using testing::TempTree;
 
-// The program with the real registry and file-system adapters.
+// The program with the real registry and file-system adapters. An empty
+// exePath is the running program.
 struct Program {
   explicit Program(const std::string& exePath) : files(exePath) { app.Load(); }
 
@@ -168,6 +172,95 @@ TEST_F(AutostartFault, AwkwardPathsAreStartedExactlyAndInjectNothing) {
     next.app.AutoStartChk.UserClick();
     EXPECT_FALSE(std::filesystem::exists(Entry()));
   }
+}
+
+// A package upgrade renames a new binary over ours while we run, before or
+// after the program took its own path at start-up. The box ticked then
+// writes an entry that starts the file now at our path, never the kernel's
+// "stayvo (deleted)".
+TEST_F(AutostartFault, BinaryReplacedWhileRunning) {
+  const std::string record = tree.Path("argv");
+  testing::ScopedEnv recordTo{"STAYVO_ARGV_FILE", record};
+  for (const char* when : {"after start-up", "before start-up"}) {
+    SCOPED_TRACE(when);
+    const std::string exe = tree.Path("prog dir/stayvo");
+    std::filesystem::create_directories(tree.Path("prog dir"));
+    std::filesystem::copy_file("/proc/self/exe", exe,
+                               std::filesystem::copy_options::overwrite_existing);
+    chmod(exe.c_str(), 0755);
+    const std::string upgrade = tree.Write(
+        "prog dir/stayvo.new", "#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > \"$STAYVO_ARGV_FILE\"\n",
+        0755);
+    testing::ScopedEnv upgradeWith{"STAYVO_UPGRADE_WITH", upgrade};
+    testing::ScopedEnv upgradeWhen{"STAYVO_UPGRADE_WHEN", when};
+    const auto run = RunProgram({exe, "--gtest_also_run_disabled_tests",
+                                 "--gtest_filter=AutostartUpgrade.DISABLED_TickAfterUpgrade"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_FALSE(std::filesystem::exists(upgrade)) << "the upgrade did not happen";
+
+    const auto written = ReadFile(Entry());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->find("deleted"), std::string::npos) << *written;
+    std::filesystem::remove(record);
+    const auto launched = RunProgram({"/usr/bin/python3", STAYVO_LAUNCH_ENTRY_SCRIPT, Entry()});
+    if (launched.exitCode == 77) GTEST_SKIP() << "GLib's Python binding (python3-gi) is missing";
+    ASSERT_EQ(launched.exitCode, 0) << launched.output << *written;
+    std::string argv;
+    EXPECT_TRUE(testing::WaitFor([&] {
+      argv = ReadFile(record).value_or("");
+      return argv.find("/AUTOSTART") != std::string::npos && argv.back() == '\0';
+    })) << "the entry did not start the new file";
+    EXPECT_EQ(argv, exe + std::string("\0/AUTOSTART\0", 12));
+    std::filesystem::remove(Entry());
+  }
+}
+
+// Run by the test above in a copy of this program: the upgrade and a tick of
+// the box, in the order that STAYVO_UPGRADE_WHEN names.
+TEST(AutostartUpgrade, DISABLED_TickAfterUpgrade) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const auto upgrade = [&] {
+    ASSERT_EQ(rename(getenv("STAYVO_UPGRADE_WITH"), self.c_str()), 0) << self;
+  };
+  const bool before = std::string(getenv("STAYVO_UPGRADE_WHEN")) == "before start-up";
+  if (before) upgrade();
+  Program program("");
+  if (!before) upgrade();
+  program.app.AutoStartChk.UserClick();
+  EXPECT_EQ(program.app.AutoStartChk.Value(), 1);
+}
+
+// A Stayvo.lnk in the Startup folder that is a symbolic link to a read-only
+// file: the link goes, the file it points to keeps its mode.
+TEST_F(AutostartFault, ShortcutThatIsASymbolicLink) {
+  const std::string target = tree.Write("elsewhere/precious", "keep", 0444);
+  tree.MakeDir("config/autostart");
+  const std::string link = tree.Path("config/autostart/Stayvo.lnk");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  Program program("/opt/stayvo/stayvo");
+  EXPECT_TRUE(program.ui.messages.empty()) << program.ui.messages[0].first;
+  EXPECT_EQ(program.app.AutoStartChk.Value(), 1);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+  EXPECT_EQ(testing::ModeOf(target), 0444u);
+  EXPECT_EQ(ReadFile(target), "keep");
+  EXPECT_TRUE(ReadFile(Entry()));
+}
+
+// A program folder whose name is not UTF-8 cannot be put in an entry (GLib
+// would find no Exec and never start it): ticking writes nothing and says
+// nothing, like any refused registry write, and the next start shows the
+// box unticked.
+TEST_F(AutostartFault, ProgramFolderNotUtf8) {
+  const std::string exe = tree.Path("prog/caf\xE9 \xFF/stayvo");
+  {
+    Program program(exe);
+    program.app.AutoStartChk.UserClick();
+    EXPECT_EQ(program.app.AutoStartChk.Value(), 1);
+    EXPECT_TRUE(program.ui.messages.empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Entry()));
+  Program next(exe);
+  EXPECT_EQ(next.app.AutoStartChk.Value(), 0);
 }
 
 }  // namespace

@@ -40,10 +40,12 @@ TEST(DesktopEntryTest, ExecValueEscapesInTwoLayers) {
   }
 }
 
-TEST(DesktopEntryTest, ControlCharactersCannotBeWritten) {
+TEST(DesktopEntryTest, ControlCharactersAndNonUtf8CannotBeWritten) {
   EXPECT_FALSE(ExecFromArguments({"/opt/bell\a"}));
   EXPECT_FALSE(ExecFromArguments({"/opt/x", std::string("nul\0", 4)}));
   EXPECT_FALSE(ExecFromArguments({"/opt/del\x7F"}));
+  EXPECT_FALSE(ExecFromArguments({"/opt/\xFF\xFE/stayvo", "/AUTOSTART"}));  // not UTF-8
+  EXPECT_TRUE(ExecFromArguments({"/home/\xD0\x94/stayvo", "/AUTOSTART"}));
 }
 
 // Entries written by others, by hand or by older versions.

@@ -120,6 +120,16 @@ TEST(LinuxFileSystemTest, AttributesBecomeNormalAndFilesAreDeleted) {
   EXPECT_TRUE(files.DeleteFile(readOnly));
   EXPECT_FALSE(std::filesystem::exists(readOnly));
 
+  // Through a link nothing changes: the file it names is someone else's.
+  const std::string target = tree.Write("target", "x", 0444);
+  const std::string link = tree.Path("Link.lnk");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(files.SetAttributesNormal(link));
+  EXPECT_EQ(ModeOf(target), 0444u);
+  EXPECT_TRUE(files.DeleteFile(link));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+  EXPECT_EQ(ModeOf(target), 0444u);
+
   EXPECT_FALSE(files.SetAttributesNormal(tree.Path("missing")));
   EXPECT_FALSE(files.DeleteFile(tree.Path("missing")));
 }
