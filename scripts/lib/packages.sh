@@ -5,7 +5,7 @@
 STAYVO_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xdg-utils libxcb1-dev fonts-liberation
+  xdg-utils libxcb1-dev libxcb-xfixes0-dev fonts-liberation
 )
 
 # Tests: GoogleTest, X server and tray host, window tools, network tools.
@@ -16,6 +16,8 @@ STAYVO_TEST_PACKAGES=(
   iproute2 iputils-ping tcpdump procps psmisc
   desktop-file-utils
   dbus dbus-x11 python3 python3-dbus python3-gi libglib2.0-bin
+  # Real tray hosts and a real session manager for the end-to-end runs.
+  xfce4-panel x11-session-utils
 )
 
 # Windows cross build, run under Wine (i386).

@@ -295,6 +295,7 @@ class FakeSystem : public SystemPort {
  public:
   explicit FakeSystem(EventLog& log) : log_(log) {}
   OsVersionRecord QueryOsVersion() override { return osVersion; }
+  std::string KernelRelease() override { return kernelRelease; }
   double SecondsSinceMidnight() override {
     log_.push_back("seed");
     return seconds;
@@ -303,6 +304,7 @@ class FakeSystem : public SystemPort {
   ScreenMetrics Screen() override { return screen; }
 
   OsVersionRecord osVersion{148, 5, 1, 2600, 2};
+  std::string kernelRelease;  // empty: a Windows system
   double seconds = 45296.25;
   int year = 2026;
   ScreenMetrics screen{1024 * 15.0, 768 * 15.0, 15, 15};

@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <QApplication>
-#include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -13,6 +12,8 @@
 #include "app/qt/Pictures.h"
 #include "app/qt/QtScreen.h"
 #include "app/qt/QtUi.h"
+#include "app/qt/Session.h"
+#include "app/qt/TrayReach.h"
 #include "app/qt/Signals.h"
 #include "app/qt/X11Window.h"
 #include "info/linux/XdgOpenShell.h"
@@ -83,15 +84,15 @@ int main(int argc, char* argv[]) {
     window.CloseFor(reason);
     if (shell.Info().Loaded()) shell.OnInfoCloseBox();
   };
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                   [&](QSessionManager&) { endFromOutside(CloseReason::SessionEnd); });
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
+  FollowSession(app, [&] {
     if (shell.MainWindowOpen()) window.CloseFor(CloseReason::SessionEnd);
   });
   SignalWatcher signalWatcher({SIGTERM, SIGINT, SIGHUP},
                               [&](int) { endFromOutside(CloseReason::TaskManager); });
 
+  TrayReach trayReach(shell, window, tray);
   shell.Load();
+  trayReach.Start();
 
   QTimer tick;
   tick.setTimerType(Qt::CoarseTimer);
