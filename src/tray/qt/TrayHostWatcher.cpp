@@ -35,13 +35,15 @@ int ScreenNumber() {
 }  // namespace
 
 TrayKind TrayKindInUse() {
-  const QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || !bus.interface()) return TrayKind::XEmbed;
-  const QString ours =
-      QString("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
-  const QStringList names = bus.interface()->registeredServiceNames().value();
-  for (const QString& name : names) {
-    if (name.startsWith(ours)) return TrayKind::StatusNotifier;
+  // Qt exports a StatusNotifierItem over a bus connection of its own, named
+  // after the item ("org.kde.StatusNotifierItem-<pid>-<n>", n counting the
+  // tray icons Qt made, its own probes included).
+  for (int n = 1; n <= 16; ++n) {
+    const QDBusConnection connection(
+        QString("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(n));
+    if (connection.isConnected() && connection.objectRegisteredAt("/StatusNotifierItem")) {
+      return TrayKind::StatusNotifier;
+    }
   }
   return TrayKind::XEmbed;
 }

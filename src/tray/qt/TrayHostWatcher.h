@@ -16,8 +16,7 @@ namespace stayvo {
 
 enum class TrayKind { StatusNotifier, XEmbed };
 
-// The kind Qt docked this process's icon with. Call after the icon is shown:
-// on D-Bus Qt then owns a StatusNotifierItem name of this process.
+// The kind Qt docked this process's icon with. Call after the icon is shown.
 TrayKind TrayKindInUse();
 
 class TrayHostWatcher : public QObject, public QAbstractNativeEventFilter {
