@@ -17,7 +17,7 @@ STAYVO_TEST_PACKAGES=(
   desktop-file-utils
   dbus dbus-x11 python3 python3-dbus python3-gi libglib2.0-bin
   # Real tray hosts and a real session manager for the end-to-end runs.
-  xfce4-panel x11-session-utils
+  xfce4-panel x11-session-utils x11-xserver-utils
 )
 
 # Windows cross build, run under Wine (i386).
