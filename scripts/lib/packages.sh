@@ -5,7 +5,7 @@
 STAYVO_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xdg-utils libxcb1-dev fonts-liberation
+  xdg-utils libxcb1-dev libxcb-xfixes0-dev fonts-liberation
   # Qt's Wayland platform, for desktops without X.
   qt6-wayland
 )
@@ -21,6 +21,8 @@ STAYVO_TEST_PACKAGES=(
   # A desktop style with other metrics, a screen reader's view, a Wayland
   # compositor without a screen.
   adwaita-qt6 at-spi2-core gir1.2-atspi-2.0 weston
+  # Real tray hosts and a real session manager for the end-to-end runs.
+  xfce4-panel x11-session-utils x11-xserver-utils
 )
 
 # Windows cross build, run under Wine (i386).

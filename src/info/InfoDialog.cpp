@@ -54,14 +54,43 @@ std::string InfoText(int year) {
   return text;
 }
 
-std::string MailAddress(const std::string& windowsVersion) {
-  return std::string("mailto:") + kSupportMailbox + "?subject=" + "Ihre Software " +
-         kProductName + VersionText(kVersionShortForm) + " unter Windows " + windowsVersion;
+OsIdentity WindowsIdentity(const std::string& windowsVersion) {
+  return {"Windows", windowsVersion, ""};
 }
 
-std::string UpdateSearchAddress(const std::string& windowsVersion) {
-  return ToLowerAscii(FillTemplate(std::string(kMakerSite) + kUpdateSearchPath,
-                                   {kProductName, VersionText(kVersionAlone), windowsVersion}));
+OsIdentity LinuxIdentity(const std::string& kernelRelease) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string version;
+  for (const char c : kernelRelease) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+                       (byte >= 'A' && byte <= 'Z') || c == '-' || c == '.' || c == '_' ||
+                       c == '~';
+    if (plain) {
+      version += c;
+    } else {
+      version += '%';
+      version += kHex[byte >> 4];
+      version += kHex[byte & 0x0F];
+    }
+  }
+  return {"Linux", version, "&os=linux"};
+}
+
+OsIdentity RunningOs(SystemPort& system) {
+  const std::string release = system.KernelRelease();
+  if (release.empty()) return WindowsIdentity(WindowsVersionText(system));
+  return LinuxIdentity(release);
+}
+
+std::string MailAddress(const OsIdentity& os) {
+  return std::string("mailto:") + kSupportMailbox + "?subject=" + "Ihre Software " +
+         kProductName + VersionText(kVersionShortForm) + " unter " + os.name + " " + os.version;
+}
+
+std::string UpdateSearchAddress(const OsIdentity& os) {
+  return ToLowerAscii(FillTemplate(std::string(kMakerSite) + kUpdateSearchPath + os.query,
+                                   {kProductName, VersionText(kVersionAlone), os.version}));
 }
 
 void InfoDialog::ShowInfo() {
@@ -79,10 +108,8 @@ void InfoDialog::ShowInfo() {
 
 void InfoDialog::OnButtonClick(int index) {
   switch (index) {
-    case kInfoMailButton: help_.ShellOpen(MailAddress(WindowsVersionText(system_)), 0); break;
-    case kInfoUpdateButton:
-      help_.ShellOpen(UpdateSearchAddress(WindowsVersionText(system_)), 0);
-      break;
+    case kInfoMailButton: help_.ShellOpen(MailAddress(RunningOs(system_)), 0); break;
+    case kInfoUpdateButton: help_.ShellOpen(UpdateSearchAddress(RunningOs(system_)), 0); break;
     case kInfoCloseButton: Unload(); break;
     default: break;
   }

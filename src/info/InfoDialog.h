@@ -27,8 +27,27 @@ WindowPlace CenterOnScreen(const ScreenMetrics& screen, double outerWidthTwips,
 
 std::string InfoCaption();
 std::string InfoText(int year);
-std::string MailAddress(const std::string& windowsVersion);
-std::string UpdateSearchAddress(const std::string& windowsVersion);
+
+// The running system as the e-mail subject and the update search name it.
+struct OsIdentity {
+  std::string name;     // "Windows", "Linux"
+  std::string version;  // major.minor.build, or the kernel release
+  std::string query;    // added to the update search's query
+};
+OsIdentity WindowsIdentity(const std::string& windowsVersion);
+// The release goes into an address: characters that would end or change the
+// query ("+", "#", "&", blanks) are percent-encoded.
+OsIdentity LinuxIdentity(const std::string& kernelRelease);
+OsIdentity RunningOs(SystemPort& system);
+
+std::string MailAddress(const OsIdentity& os);
+std::string UpdateSearchAddress(const OsIdentity& os);
+inline std::string MailAddress(const std::string& windowsVersion) {
+  return MailAddress(WindowsIdentity(windowsVersion));
+}
+inline std::string UpdateSearchAddress(const std::string& windowsVersion) {
+  return UpdateSearchAddress(WindowsIdentity(windowsVersion));
+}
 
 class InfoDialog {
  public:

@@ -45,6 +45,9 @@ class SystemPort {
   virtual ~SystemPort() = default;
   // Fills the record the way GetVersionExA does; a failed call leaves it zero.
   virtual OsVersionRecord QueryOsVersion() = 0;
+  // The kernel release as the system names it ("6.1.0-18-amd64") where the
+  // system is not Windows; empty on Windows, whose version is the record.
+  virtual std::string KernelRelease() { return {}; }
   // Local time of day in seconds since midnight, with its fraction.
   virtual double SecondsSinceMidnight() = 0;
   virtual int LocalYear() = 0;

@@ -323,6 +323,7 @@ class FakeSystem : public SystemPort {
  public:
   explicit FakeSystem(EventLog& log) : log_(log) {}
   OsVersionRecord QueryOsVersion() override { return osVersion; }
+  std::string KernelRelease() override { return kernelRelease; }
   double SecondsSinceMidnight() override {
     log_.push_back("seed");
     return seconds;
@@ -332,6 +333,7 @@ class FakeSystem : public SystemPort {
   std::int64_t MonotonicMilliseconds() override { return nowMs; }
 
   OsVersionRecord osVersion{148, 5, 1, 2600, 2};
+  std::string kernelRelease;  // empty: a Windows system
   double seconds = 45296.25;
   int year = 2026;
   std::int64_t nowMs = 5000;

@@ -5,6 +5,7 @@
 #include "info/InfoDialog.h"
 #include "info/Links.h"
 #include "util/Platform.h"
+#include "util/Text.h"
 
 namespace stayvo {
 namespace {
@@ -87,6 +88,31 @@ TEST(InfoDialogTextTest, Addresses) {
             "www.quorva.example/?find_update&app=stayvo&ver=1.0.51&win=5.1.2600");
 }
 
+TEST(InfoDialogTextTest, LinuxAddressesNameLinuxAndTheKernelRelease) {
+  struct Case {
+    const char* release;
+    const char* inAddress;
+  };
+  const std::vector<Case> cases = {
+      {"6.1.0-18-amd64", "6.1.0-18-amd64"},
+      {"6.18.44-Custom_1~rc", "6.18.44-Custom_1~rc"},
+      // Would end or change the query if taken as they are.
+      {"6.1.21-v8+", "6.1.21-v8%2B"},
+      {"5.4.0 #1&x=y", "5.4.0%20%231%26x%3Dy"},
+  };
+  for (const auto& c : cases) {
+    const OsIdentity os = LinuxIdentity(c.release);
+    EXPECT_EQ(MailAddress(os), std::string("mailto:") + kSupportMailbox +
+                                   "?subject=Ihre Software Stayvo (V1.0) unter Linux " +
+                                   c.inAddress)
+        << c.release;
+    EXPECT_EQ(UpdateSearchAddress(os),
+              "www.quorva.example/?find_update&app=stayvo&ver=1.0.51&win=" +
+                  ToLowerAscii(c.inAddress) + "&os=linux")
+        << c.release;
+  }
+}
+
 TEST(InfoDialogPlaceTest, SmallScreensTopLeftElseCentred) {
   const double w = 9480, h = 6810;
   auto screen = [](double px, double py) { return ScreenMetrics{px * 15, py * 15, 15, 15}; };
@@ -144,6 +170,18 @@ TEST_F(InfoDialogTest, ButtonsOpenTheirAddresses) {
   EXPECT_EQ(shell.opened[2].target, kMakerSite);
   EXPECT_EQ(shell.opened[2].showCommand, 3);
   EXPECT_TRUE(infoView.exists);
+}
+
+TEST_F(InfoDialogTest, ButtonsNameTheKernelWhereTheSystemHasOne) {
+  system.kernelRelease = "6.1.0-18-amd64";
+  app.Load();
+  app.OnButtonClick(kInfoButton);
+  app.OnInfoButtonClick(kInfoMailButton);
+  app.OnInfoButtonClick(kInfoUpdateButton);
+  ASSERT_EQ(shell.opened.size(), 2u);
+  EXPECT_EQ(shell.opened[0].target, MailAddress(LinuxIdentity("6.1.0-18-amd64")));
+  EXPECT_NE(shell.opened[0].target.find("unter Linux 6.1.0-18-amd64"), std::string::npos);
+  EXPECT_EQ(shell.opened[1].target, UpdateSearchAddress(LinuxIdentity("6.1.0-18-amd64")));
 }
 
 TEST_F(InfoDialogTest, OptionsWindowLinksAndHelpButton) {

@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <QApplication>
-#include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -14,6 +13,8 @@
 #include "app/qt/Pictures.h"
 #include "app/qt/QtScreen.h"
 #include "app/qt/QtUi.h"
+#include "app/qt/Session.h"
+#include "app/qt/TrayReach.h"
 #include "app/qt/Signals.h"
 #include "app/qt/Style.h"
 #include "app/qt/X11Window.h"
@@ -94,16 +95,16 @@ int main(int argc, char* argv[]) {
     window.CloseFor(reason);
     if (shell.Info().Loaded()) shell.OnInfoCloseBox();
   };
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                   [&](QSessionManager&) { endFromOutside(CloseReason::SessionEnd); });
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&] {
+  FollowSession(app, [&] {
     if (shell.MainWindowOpen()) window.CloseFor(CloseReason::SessionEnd);
   });
   SignalWatcher signalWatcher({SIGTERM, SIGINT, SIGHUP},
                               [&](int) { endFromOutside(CloseReason::TaskManager); });
 
   ui.SetTickHandler([&shell] { shell.OnTickTimer(); });
+  TrayReach trayReach(shell, window, tray);
   shell.Load();
+  trayReach.Start();
 
   // Start-up's temporary memory goes back to the system: the program then
   // idles for months.

@@ -38,14 +38,38 @@ bool QtTray::ShellNotifyIcon(std::uint32_t message, const NotifyIconRecord& reco
 
 NativeHandle QtTray::InstallTrayWindowProc(NativeHandle window) {
   QObject::disconnect(hook_);
+  hookedWindow_ = window;
+  hooked_ = true;
   hook_ = QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
-                           [this, window](QSystemTrayIcon::ActivationReason reason) {
-                             const std::intptr_t mouse = MouseMessageFor(reason);
-                             if (mouse && procedure_) procedure_(window, callbackMessage_, id_, mouse);
+                           [this](QSystemTrayIcon::ActivationReason reason) {
+                             Deliver(MouseMessageFor(reason));
                            });
   return kQtDispatch;
 }
 
-void QtTray::RestoreWindowProc(NativeHandle, NativeHandle) { QObject::disconnect(hook_); }
+void QtTray::RestoreWindowProc(NativeHandle, NativeHandle) {
+  QObject::disconnect(hook_);
+  hooked_ = false;
+}
+
+void QtTray::Deliver(std::intptr_t mouseMessage) {
+  if (hooked_ && mouseMessage && procedure_) {
+    procedure_(hookedWindow_, callbackMessage_, id_, mouseMessage);
+  }
+}
+
+void QtTray::OfferMenu(const QString& entry) {
+  menu_ = std::make_unique<QMenu>();
+  QAction* options = menu_->addAction(entry);
+  QObject::connect(menu_.get(), &QMenu::aboutToShow, menu_.get(),
+                   [this] { Deliver(kWmRButtonDown); });
+  QObject::connect(options, &QAction::triggered, menu_.get(), [this] { Deliver(kWmRButtonDown); });
+  icon_.setContextMenu(menu_.get());
+}
+
+void QtTray::WithdrawMenu() {
+  icon_.setContextMenu(nullptr);
+  menu_.reset();
+}
 
 }  // namespace stayvo

@@ -52,6 +52,13 @@ OsVersionRecord LinuxSystem::QueryOsVersion() {
   return OsVersionFromRelease(name.release);
 }
 
+std::string LinuxSystem::KernelRelease() {
+  struct utsname name {};
+  // Never empty: an empty release would read as Windows.
+  if (uname(&name) != 0 || name.release[0] == '\0') return "unbekannt";
+  return name.release;
+}
+
 double LinuxSystem::SecondsSinceMidnight() {
   struct tm local {};
   long nanoseconds = 0;

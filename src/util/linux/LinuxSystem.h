@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "util/SystemPorts.h"
@@ -17,6 +18,7 @@ class LinuxSystem : public SystemPort {
   explicit LinuxSystem(std::function<ScreenMetrics()> screen = {});
 
   OsVersionRecord QueryOsVersion() override;
+  std::string KernelRelease() override;
   double SecondsSinceMidnight() override;
   int LocalYear() override;
   ScreenMetrics Screen() override;

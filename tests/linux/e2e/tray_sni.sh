@@ -1,12 +1,15 @@
 #!/bin/bash
 # The real program with a StatusNotifierItem host on D-Bus instead of an
 # XEmbed tray: it registers its item, Activate switches auto-ping (the echoes
-# start and the exported picture changes), ContextMenu shows the window.
+# start and the exported picture changes), ContextMenu shows the window (as
+# KDE Plasma asks an item without a menu), and so does the opening of its
+# one-entry menu and that entry (as Xfce, GNOME, LXQt and waybar show it).
 source "$(dirname "$0")/lib.sh"
-require Xvfb trayer dbus-daemon gdbus xdotool xwininfo tcpdump ip
+require Xvfb trayer openbox wmctrl dbus-daemon gdbus xdotool xwininfo tcpdump ip
 "$PYTHON" -c 'import dbus, gi' 2>/dev/null || skip "python3-dbus or python3-gi is not installed"
 setup
 start_x
+start_window_manager
 make_namespace
 write_ini 0 0
 
@@ -51,6 +54,27 @@ check "Activate again switches back to the off picture" cmp -s "$TMP/pixmap-off"
 check "the window is hidden before the menu request" bash -c "! xdotool search --onlyvisible --class stayvo >/dev/null"
 item org.kde.StatusNotifierItem.ContextMenu 0 0 >/dev/null
 check "ContextMenu shows the options window" wait_for 5 has_options_window
+hide_window() {
+  local window
+  window=$(options_window) && wmctrl -i -c "$window"
+  wait_for 5 bash -c "! xdotool search --onlyvisible --class stayvo >/dev/null"
+}
+check "the close box hides it" hide_window
+
+MENU=$(property Menu | sed -E "s/.*objectpath '([^']*)'.*/\1/")
+check "the item exports a menu ($MENU), not /NO_DBUSMENU" bash -c "[[ '$MENU' == /* && '$MENU' != /NO_DBUSMENU ]]"
+menu() {  # menu method args...
+  gdbus call --address "$BUS" --dest "$ITEM" --object-path "$MENU" --method "com.canonical.dbusmenu.$@"
+}
+LAYOUT=$(menu GetLayout 0 10 '[]')
+ENTRIES=$(grep -o "'label': <'[^']*'>" <<<"$LAYOUT")
+check "the menu has the one entry Optionen ($ENTRIES)" test "$ENTRIES" = "'label': <'Optionen'>"
+menu AboutToShow 0 >/dev/null
+check "the menu's opening shows the options window" wait_for 5 has_options_window
+check "the close box hides it again" hide_window
+ENTRY=$(grep -oE "\(([0-9]+), \{[^}]*'label': <'Optionen'>" <<<"$LAYOUT" | grep -oE '^\([0-9]+' | tr -d '(')
+menu Event "$ENTRY" clicked '<0>' 0 >/dev/null
+check "its entry (id $ENTRY) shows the options window" wait_for 5 has_options_window
 
 kill -TERM "$APP"
 check "SIGTERM ends the program cleanly" app_ended 5

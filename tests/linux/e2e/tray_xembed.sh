@@ -30,6 +30,9 @@ check "no echoes after switching off (saw $sent)" test "$sent" = 0
 
 click_tray 3
 check "a right click shows the options window" wait_for 5 has_options_window
+sleep 0.5
+check "no menu pops up beside it: the icon and the window only" \
+  test "$(xdotool search --onlyvisible --class stayvo | wc -l)" = 2
 window=$(options_window)
 wmctrl -i -c "$window"
 check "the close box hides the window" wait_for 5 window_hidden "$window"

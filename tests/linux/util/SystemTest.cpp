@@ -42,6 +42,7 @@ TEST(LinuxSystemTest, VersionTextOfTheRunningKernel) {
   LinuxSystem system;
   EXPECT_EQ(WindowsVersionText(system), std::to_string(major) + "." + std::to_string(minor) + "." +
                                             std::to_string(build & 0xFFFF));
+  EXPECT_EQ(system.KernelRelease(), name.release);
 }
 
 TEST(LinuxSystemTest, LocalClockAndYear) {
