@@ -6,5 +6,6 @@ foreach(dir util/linux probe/linux settings/linux info/linux)
 endforeach()
 
 if(STAYVO_BUILD_APP AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/app/qt/CMakeLists.txt)
+  add_subdirectory(ui/qt)
   add_subdirectory(app/qt)
 endif()

@@ -1,6 +1,6 @@
 #pragma once
 // The options window Form1: its controls in pixels at 96 dpi.
-#include "app/ControlLayout.h"
+#include "ui/ControlLayout.h"
 #include "app/Shell.h"
 
 namespace stayvo {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Controls.h"
-#include "app/UiPort.h"
+#include "ui/Controls.h"
+#include "ui/UiPort.h"
 #include "info/Help.h"
 #include "info/InfoDialog.h"
 #include "probe/LookupDeadline.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/UiPort.h"
+#include "ui/UiPort.h"
 #include "info/Help.h"
 #include "util/SystemPorts.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The info dialog InfoFormFreeware: its controls in twips.
-#include "app/ControlLayout.h"
+#include "ui/ControlLayout.h"
 #include "info/InfoDialog.h"
 
 namespace stayvo {

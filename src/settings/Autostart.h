@@ -3,7 +3,7 @@
 // shortcut from older installs is turned into that value.
 #include <string>
 
-#include "app/Controls.h"
+#include "ui/Controls.h"
 #include "settings/Registry.h"
 #include "util/SystemPorts.h"
 

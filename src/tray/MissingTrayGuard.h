@@ -6,7 +6,7 @@
 // from then on it behaves as usual again (its close box hides it).
 #include <functional>
 
-#include "app/Controls.h"
+#include "ui/Controls.h"
 
 namespace stayvo {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Controls.h"
+#include "ui/Controls.h"
 
 namespace stayvo {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Fakes.h"
-#include "app/win32/OptionsWindow.h"
-#include "info/win32/InfoWindow.h"
+#include "app/win32/Win32OptionsWindow.h"
+#include "info/win32/Win32InfoDialog.h"
 #include "tray/win32/Win32Tray.h"
 #include "util/win32/AnsiText.h"
 // After <windows.h>, which the headers above bring in.

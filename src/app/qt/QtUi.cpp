@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/qt/OptionsWindow.h"
+#include "app/qt/QtOptionsWindow.h"
 #include "util/Platform.h"
 
 namespace stayvo {

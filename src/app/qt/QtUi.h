@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/UiPort.h"
-#include "app/qt/Pictures.h"
+#include "ui/UiPort.h"
+#include "ui/qt/Pictures.h"
 
 namespace stayvo {
 

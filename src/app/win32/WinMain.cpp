@@ -1,9 +1,9 @@
 // Stayvo.exe: the Win32 front end over the portable core.
 #include "app/Shell.h"
 #include "app/win32/GuiThreadWakeup.h"
-#include "app/win32/OptionsWindow.h"
+#include "app/win32/Win32OptionsWindow.h"
 #include "app/win32/ResourceIds.h"
-#include "info/win32/InfoWindow.h"
+#include "info/win32/Win32InfoDialog.h"
 #include "info/win32/Win32Shell.h"
 #include "probe/win32/Win32Network.h"
 #include "settings/win32/Win32Settings.h"

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QWindow>
 
-#include "app/qt/Accessibility.h"
-#include "app/qt/QtScreen.h"
-#include "app/qt/Widgets.h"
-#include "app/qt/X11Window.h"
+#include "ui/qt/Accessibility.h"
+#include "ui/qt/QtScreen.h"
+#include "ui/qt/Widgets.h"
+#include "ui/qt/X11Window.h"
 #include "info/InfoLayout.h"
 
 namespace stayvo {

@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/ControlLayout.h"
-#include "app/UiPort.h"
-#include "app/qt/Pictures.h"
+#include "ui/ControlLayout.h"
+#include "ui/UiPort.h"
+#include "ui/qt/Pictures.h"
 
 namespace stayvo {
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "ViewFixture.h"
-#include "app/qt/QtScreen.h"
+#include "ui/qt/QtScreen.h"
 
 namespace stayvo::testing {
 namespace {

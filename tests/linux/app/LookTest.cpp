@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "ViewFixture.h"
-#include "app/qt/Widgets.h"
+#include "ui/qt/Widgets.h"
 
 namespace stayvo::testing {
 namespace {

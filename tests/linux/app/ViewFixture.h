@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "Fakes.h"
-#include "app/qt/OptionsWindow.h"
-#include "app/qt/Pictures.h"
+#include "app/qt/QtOptionsWindow.h"
+#include "ui/qt/Pictures.h"
 #include "info/qt/QtInfoDialog.h"
 #include "tray/qt/QtTray.h"
 

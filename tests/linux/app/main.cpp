@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/qt/Accessibility.h"
+#include "ui/qt/Accessibility.h"
 #include "app/qt/Style.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "app/Controls.h"
+#include "ui/Controls.h"
 #include "settings/Autostart.h"
 #include "settings/Registry.h"
 #include "settings/linux/XdgRegistry.h"

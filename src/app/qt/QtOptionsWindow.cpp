@@ -1,4 +1,4 @@
-#include "app/qt/OptionsWindow.h"
+#include "app/qt/QtOptionsWindow.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -7,8 +7,8 @@
 #include <QScreen>
 
 #include "app/OptionsLayout.h"
-#include "app/qt/Accessibility.h"
-#include "app/qt/X11Window.h"
+#include "ui/qt/Accessibility.h"
+#include "ui/qt/X11Window.h"
 
 namespace stayvo {
 

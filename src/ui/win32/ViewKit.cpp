@@ -1,4 +1,4 @@
-#include "util/win32/ViewKit.h"
+#include "ui/win32/ViewKit.h"
 
 #include <commctrl.h>
 #include <olectl.h>

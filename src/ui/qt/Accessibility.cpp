@@ -1,4 +1,4 @@
-#include "app/qt/Accessibility.h"
+#include "ui/qt/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/qt/OptionsWindow.h"
-#include "app/qt/Widgets.h"
+#include "app/qt/QtOptionsWindow.h"
+#include "ui/qt/Widgets.h"
 
 namespace stayvo {
 

@@ -9,10 +9,10 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/ControlLayout.h"
+#include "ui/ControlLayout.h"
 #include "app/Shell.h"
-#include "app/qt/Pictures.h"
-#include "app/qt/Widgets.h"
+#include "ui/qt/Pictures.h"
+#include "ui/qt/Widgets.h"
 
 namespace stayvo {
 

@@ -3,8 +3,8 @@
 // screen's twips per pixel. The core decides its text, caption and place.
 #include <functional>
 
-#include "app/ControlLayout.h"
-#include "app/UiPort.h"
+#include "ui/ControlLayout.h"
+#include "ui/UiPort.h"
 #include "util/win32/Win32Api.h"
 
 namespace stayvo::win32 {

@@ -1,4 +1,4 @@
-#include "app/qt/Pictures.h"
+#include "ui/qt/Pictures.h"
 
 #include <QGuiApplication>
 #include <QImageReader>

@@ -1,11 +1,11 @@
-#include "info/win32/InfoWindow.h"
+#include "info/win32/Win32InfoDialog.h"
 
 #include <cmath>
 #include <commctrl.h>
 
 #include "info/InfoLayout.h"
 #include "util/win32/AnsiText.h"
-#include "util/win32/ViewKit.h"
+#include "ui/win32/ViewKit.h"
 
 namespace stayvo::win32 {
 

@@ -1,4 +1,4 @@
-#include "app/win32/OptionsWindow.h"
+#include "app/win32/Win32OptionsWindow.h"
 
 #include <commctrl.h>
 
@@ -8,7 +8,7 @@
 #include "app/win32/ResourceIds.h"
 #include "util/Platform.h"
 #include "util/win32/AnsiText.h"
-#include "util/win32/ViewKit.h"
+#include "ui/win32/ViewKit.h"
 
 namespace stayvo::win32 {
 

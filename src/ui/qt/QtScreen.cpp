@@ -1,4 +1,4 @@
-#include "app/qt/QtScreen.h"
+#include "ui/qt/QtScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

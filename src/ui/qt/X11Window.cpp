@@ -1,4 +1,4 @@
-#include "app/qt/X11Window.h"
+#include "ui/qt/X11Window.h"
 
 #include <xcb/xcb.h>
 

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QSize>
 
-#include "app/ControlLayout.h"
+#include "ui/ControlLayout.h"
 
 namespace stayvo {
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/ControlLayout.h"
+#include "ui/ControlLayout.h"
 
 namespace stayvo {
 

@@ -4,9 +4,9 @@
 // control models and reports the user's actions to them.
 #include <array>
 
-#include "app/ControlLayout.h"
+#include "ui/ControlLayout.h"
 #include "app/Shell.h"
-#include "app/UiPort.h"
+#include "ui/UiPort.h"
 #include "util/win32/Win32Api.h"
 
 namespace stayvo::win32 {
