@@ -9,8 +9,8 @@
  *       a time, and prints how many ms each answer took. The toolkit answers
  *       from its event loop, so a late answer is a stalled GUI thread.
  *   xwatch stall-window TITLE SECONDS
- *       The same for a viewable window with that title (Wine answers pings
- *       for top-level windows only, not for the icon docked by explorer). */
+ *       The same for a viewable window with that title (under Wine the
+ *       docked icon is a window of explorer.exe, another process). */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>

@@ -24,7 +24,7 @@ silent_host "$NETNS" "$SILENT" || skip "cannot add a veth link"
 ip netns exec "$NETNS" tcpdump -i silent0 -n -l 'icmp[icmptype] == icmp-echo' \
   >"$TMP/silent0.txt" 2>"$TMP/tcpdump.log" &
 STARTED+=($!)
-wait_for 5 grep -q listening "$TMP/tcpdump.log" || { echo "FAIL: tcpdump did not start"; exit 1; }
+wait_for 5 grep -qs listening "$TMP/tcpdump.log" || { echo "FAIL: tcpdump did not start"; exit 1; }
 write_ini 0 1
 
 # How often the case's probe has been held so far: echoes to the silent
@@ -84,7 +84,7 @@ for CASE in silent-host silent-dns stall-dns; do
   if [ "$CASE" = stall-dns ]; then
     # Past the lookup's 10 s deadline: the probes after it fail at once
     # while the lookup given up on still hangs.
-    sleep $((held_at + 11 - SECONDS))
+    [ $((held_at + 11 - SECONDS)) -gt 0 ] && sleep $((held_at + 11 - SECONDS))
     before=$(echoes_to_silent)
     kill -USR1 "$SERVER"
     check "$CASE: once the name server answers again, an echo goes to its address" \
