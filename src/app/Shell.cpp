@@ -151,8 +151,9 @@ void Shell::RunProbeCycle() {
 // closed, so they never pile up.
 void Shell::FinishProbe() {
   GuardRelease running(probeRunning_);
-  for (const auto& [text, icon] : probeMessages_.Take()) {
-    Guarded([&] { ports_.ui.ShowMessage(text, icon); });
+  // No structured binding: clang 14 cannot capture one in a lambda.
+  for (const auto& message : probeMessages_.Take()) {
+    Guarded([&] { ports_.ui.ShowMessage(message.first, message.second); });
   }
   if (!probeFailure_.empty()) ReportFailure(std::exchange(probeFailure_, {}));
 }
