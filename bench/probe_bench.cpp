@@ -5,6 +5,10 @@
 //   stayvo_probe_bench host          the probe host's name
 //   stayvo_probe_bench cost N        N probes back to back; per probe
 //                                    "wall_us cpu_us"
+//   stayvo_probe_bench worker N      the same, each handed to the probe
+//                                    worker thread and its lookup to the
+//                                    lookup helper, as the program does; the
+//                                    done handed back to this thread
 //   stayvo_probe_bench rtt N GAP_MS  N probes GAP_MS apart; per probe the
 //                                    round-trip time it reported, in ms
 //   stayvo_probe_bench lookup N      N lookups of the probe host as a probe
@@ -15,13 +19,17 @@
 #include <time.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "probe/LookupDeadline.h"
 #include "probe/Probe.h"
+#include "probe/ProbeWorker.h"
 #include "probe/linux/LinuxNetwork.h"
 
 namespace {
@@ -43,6 +51,29 @@ double Micros(clockid_t clock) {
   return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
 }
 
+// Stands in for the GUI thread's event loop: the worker's wake-up sets a
+// flag this thread waits for, then it delivers the done.
+class GuiThread {
+ public:
+  void Wake() {
+    {
+      std::lock_guard lock(mutex_);
+      woken_ = true;
+    }
+    changed_.notify_one();
+  }
+  void WaitForWake() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return woken_; });
+    woken_ = false;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool woken_ = false;
+};
+
 // The milliseconds of a success text "[address] = N ms", or -1.
 long RoundTrip(const std::string& text) {
   const auto equals = text.find("] = ");
@@ -58,14 +89,18 @@ int main(int argc, char** argv) {
     std::printf("%s\n", stayvo::ProbeHostName().c_str());
     return 0;
   }
-  if ((mode != "cost" && mode != "rtt" && mode != "lookup") || argc < 3) {
-    std::fprintf(stderr, "usage: %s host | cost N | rtt N GAP_MS | lookup N\n", argv[0]);
+  if ((mode != "cost" && mode != "worker" && mode != "rtt" && mode != "lookup") || argc < 3) {
+    std::fprintf(stderr, "usage: %s host | cost N | worker N | rtt N GAP_MS | lookup N\n",
+                 argv[0]);
     return 2;
   }
   const int count = std::atoi(argv[2]);
   const int gapMs = argc > 3 ? std::atoi(argv[3]) : 0;
 
-  stayvo::LinuxNetwork network;
+  stayvo::LinuxNetwork linuxNetwork;
+  stayvo::LookupDeadline lookupHelper(linuxNetwork);
+  stayvo::NetworkPort& network =
+      mode == "worker" ? static_cast<stayvo::NetworkPort&>(lookupHelper) : linuxNetwork;
   Messages messages;
   stayvo::GenericWinsockModule winsock(network, messages);
   stayvo::RandomGenerator random;
@@ -82,10 +117,21 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  GuiThread gui;
+  stayvo::ProbeWorkerThread worker([&gui] { gui.Wake(); });
   for (int i = 0; i < count; ++i) {
     const double wall = Micros(CLOCK_MONOTONIC);
     const double cpu = Micros(CLOCK_PROCESS_CPUTIME_ID);
-    probe.ProbeOnce();
+    if (mode == "worker") {
+      bool done = false;
+      worker.Run([&probe] { probe.ProbeOnce(); }, [&done] { done = true; });
+      while (!done) {
+        gui.WaitForWake();
+        worker.DeliverDone();
+      }
+    } else {
+      probe.ProbeOnce();
+    }
     const double wallUs = Micros(CLOCK_MONOTONIC) - wall;
     const double cpuUs = Micros(CLOCK_PROCESS_CPUTIME_ID) - cpu;
     const long rtt = RoundTrip(sink.last);
@@ -93,7 +139,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "probe %d: %s\n", i + 1, sink.last.c_str());
       return 1;
     }
-    if (mode == "cost") {
+    if (mode != "rtt") {
       std::printf("%.1f %.1f\n", wallUs, cpuUs);
     } else {
       std::printf("%ld\n", rtt);

@@ -75,6 +75,13 @@ def cmd_table(args):
             ratio = om / pm
             row("cost of one probe (lookup + echo + reply), %s, µs" % label, ours, peer,
                 "≤ 1.2 × peer (here %.2f ×)" % ratio, ratio <= 1.2)
+    if have("cost_wall_worker", "cost_wall_ours"):
+        for kind, label in (("wall", "wall"), ("cpu", "CPU")):
+            ours, om, _, _ = triple(results["cost_%s_worker" % kind])
+            inline, im, _, _ = triple(results["cost_%s_ours" % kind])
+            row("cost of one probe through the worker thread and the lookup helper, %s, µs"
+                % label, ours, inline + " (inline, same run)",
+                "report (hand-off: %+.1f µs)" % (om - im), None)
     if have("rtt_ours", "rtt_ping"):
         ours, om, olow, _ = triple(results["rtt_ours"], 0)
         peer, pm, _, _ = triple(results["rtt_ping"], 2)
@@ -116,14 +123,20 @@ def cmd_table(args):
         ours, om, _, _ = triple(results["icon_ms"])
         row("start to tray icon visible, release build, 20 starts, ms", ours, "—",
             "≤ 80 ms median", om <= 80)
-    if have("stall_noanswer_ms"):
-        row("GUI stall, probe without answer, ms (longest wait for the event loop)",
-            fmt(float(results["stall_noanswer_ms"].split()[2]), 0), "—",
-            "report (500 ms echo wait expected)", None)
-    if have("stall_dns_ms"):
-        row("GUI stall, name server down, echo every second, ms (longest wait for the event loop)",
-            fmt(float(results["stall_dns_ms"].split()[2]), 0), "—",
-            "report (the lookup, and the next tick already due behind it)", None)
+    for key, label in (
+            ("stall_silent_ms", "GUI stall, probing a silent host at 0:01"),
+            ("stall_dns_ms", "GUI stall, silent name server (resolver 1 s × 2), at 0:01"),
+            ("stall_tcp_ms", "GUI stall, name server stalling over TCP, at 0:01, 14 s"
+                             " (past the 10 s lookup deadline)"),
+            ("stall_wine_ms", "Stayvo.exe under Wine: GUI stall, probing a silent host at 0:01")):
+        if have(key):
+            low, mid, high, count = [float(v) for v in results[key].split()]
+            row(label + ", ms (longest answer to _NET_WM_PING; median of %d)" % count,
+                "%s (median %s)" % (fmt(high), fmt(mid)), "—", "≤ 20 ms", high <= 20)
+    if have("sigterm_tcp_ms"):
+        ours, _, _, high = triple(results["sigterm_tcp_ms"], 0)
+        row("SIGTERM during a lookup stalled over TCP until the process is gone, 5 times, ms",
+            ours, "—", "≤ 1000 ms", high <= 1000)
     if have("lookup_dns_ms", "resolver_limit_ms"):
         ours, _, _, high = triple(results["lookup_dns_ms"], 0)
         limit = float(results["resolver_limit_ms"])
@@ -143,7 +156,7 @@ def cmd_table(args):
         print("| %s |" % " | ".join(r))
     print()
     print("Mode: %s. Figures as median (min–max) where repeated." % mode)
-    for note in ("note_delay", "note_probes", "note_wine"):
+    for note in ("note_delay", "note_probes", "note_wine", "note_wine_stall"):
         if note in results:
             print("- " + results[note])
     print("Missed: " + ("; ".join(missed) if missed else "none"))

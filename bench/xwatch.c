@@ -7,7 +7,10 @@
  *   xwatch stall CLASS SECONDS
  *       Sends that icon window a _NET_WM_PING every 5 ms for SECONDS, one at
  *       a time, and prints how many ms each answer took. The toolkit answers
- *       from its event loop, so a late answer is a stalled GUI thread. */
+ *       from its event loop, so a late answer is a stalled GUI thread.
+ *   xwatch stall-window TITLE SECONDS
+ *       The same for a viewable window with that title (under Wine the
+ *       docked icon is a window of explorer.exe, another process). */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -91,13 +94,29 @@ static int icon_time(Display *display, const char *class_name, double limit, cha
   return found ? 0 : 1;
 }
 
-static int stall(Display *display, const char *class_name, double seconds) {
+static int is_titled(Display *display, Window window, const char *title) {
+  char *name = NULL;
+  if (!XFetchName(display, window, &name) || !name) return 0;
+  int match = strcmp(name, title) == 0;
+  XFree(name);
+  XWindowAttributes attributes;
+  return match && XGetWindowAttributes(display, window, &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+static Window find_titled(Display *display, Window window, const char *title) {
+  if (is_titled(display, window, title)) return window;
+  Window root, parent, *children = NULL;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) found = find_titled(display, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+static int stall(Display *display, Window target, double seconds) {
   Window root = DefaultRootWindow(display);
-  Window icon = find_icon(display, root, class_name);
-  if (!icon) {
-    fprintf(stderr, "xwatch: no icon of class %s\n", class_name);
-    return 1;
-  }
   Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   Atom ping = XInternAtom(display, "_NET_WM_PING", False);
   /* Toolkits send the answer to the root window for structure (Qt) or
@@ -108,13 +127,13 @@ static int stall(Display *display, const char *class_name, double seconds) {
   while (now_ms() < end) {
     XEvent event = {0};
     event.xclient.type = ClientMessage;
-    event.xclient.window = icon;
+    event.xclient.window = target;
     event.xclient.message_type = protocols;
     event.xclient.format = 32;
     event.xclient.data.l[0] = (long)ping;
     event.xclient.data.l[1] = ++serial;
-    event.xclient.data.l[2] = (long)icon;
-    XSendEvent(display, icon, False, NoEventMask, &event);
+    event.xclient.data.l[2] = (long)target;
+    XSendEvent(display, target, False, NoEventMask, &event);
     XFlush(display);
     const double sent = now_ms();
     int answered = 0;
@@ -152,7 +171,17 @@ int main(int argc, char **argv) {
   }
   XSetErrorHandler(ignore_errors);
   if (argc >= 5 && strcmp(argv[1], "icon") == 0) return icon_time(display, argv[2], atof(argv[3]), argv + 4);
-  if (argc == 4 && strcmp(argv[1], "stall") == 0) return stall(display, argv[2], atof(argv[3]));
-  fprintf(stderr, "usage: %s icon CLASS LIMIT_MS PROGRAM [ARGS...] | stall CLASS SECONDS\n", argv[0]);
+  if (argc == 4 && (strcmp(argv[1], "stall") == 0 || strcmp(argv[1], "stall-window") == 0)) {
+    const int by_title = strcmp(argv[1], "stall-window") == 0;
+    Window root = DefaultRootWindow(display);
+    Window target = by_title ? find_titled(display, root, argv[2]) : find_icon(display, root, argv[2]);
+    if (!target) {
+      fprintf(stderr, "xwatch: no %s %s\n", by_title ? "window titled" : "icon of class", argv[2]);
+      return 1;
+    }
+    return stall(display, target, atof(argv[3]));
+  }
+  fprintf(stderr, "usage: %s icon CLASS LIMIT_MS PROGRAM [ARGS...] | stall CLASS SECONDS |"
+          " stall-window TITLE SECONDS\n", argv[0]);
   return 2;
 }

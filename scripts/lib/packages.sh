@@ -15,7 +15,7 @@ STAYVO_TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth trayer xdotool openbox icewm wmctrl x11-utils imagemagick
-  iproute2 iputils-ping tcpdump procps psmisc
+  iproute2 iputils-ping tcpdump procps psmisc libx11-dev
   desktop-file-utils
   dbus dbus-x11 python3 python3-dbus python3-gi libglib2.0-bin
   # A desktop style with other metrics, a screen reader's view, a Wayland
@@ -36,9 +36,9 @@ STAYVO_WINDOWS_PACKAGES=(
   libxi6:i386 libxfixes3:i386 libxcomposite1:i386
 )
 
-# Benchmarks.
+# Benchmarks (xwatch's X library comes with the test packages).
 STAYVO_BENCH_PACKAGES=(
-  libbenchmark-dev libx11-dev
+  libbenchmark-dev
 )
 
 stayvo_install_packages() {

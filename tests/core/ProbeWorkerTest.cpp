@@ -154,30 +154,33 @@ TEST(ProbeWorkerThreadTest, StopWaitsForTheWorkInFlightAndDropsItsDone) {
   EXPECT_TRUE(finished);
 }
 
-// One second passes and the shell's tick timer fires.
-void Tick(testing::ShellFixture& f, Shell& shell) {
-  f.system.nowMs += kTickMilliseconds;
-  shell.OnTickTimer();
-}
+// The shell over a real worker; the test's thread plays the GUI thread.
+struct ShellWorkerTest : ::testing::Test {
+  testing::ShellFixture f;
+  GuiWakeups gui;
+  ProbeWorkerThread worker{gui.Wake()};
+  Shell shell{Ports{f.ui, f.network, f.sink, f.profile, f.registry, f.files, f.system, f.shell,
+                    f.tray, f.infoView, &worker}};
+  // One second passes and the shell's tick timer fires.
+  void Tick() {
+    f.system.nowMs += kTickMilliseconds;
+    shell.OnTickTimer();
+  }
+};
 
 // The shell over a real worker: ticks while a probe hangs in its lookup are
 // dropped and do not count, and the end does not wait for the lookup.
-TEST(ShellWorkerTest, HangingLookupHoldsNeitherTicksNorTheEnd) {
-  testing::ShellFixture f;
-  GuiWakeups gui;
-  ProbeWorkerThread worker(gui.Wake());
-  Shell shell(Ports{f.ui, f.network, f.sink, f.profile, f.registry, f.files, f.system, f.shell,
-                    f.tray, f.infoView, &worker});
+TEST_F(ShellWorkerTest, HangingLookupHoldsNeitherTicksNorTheEnd) {
   f.profile.files[f.IniPath()] = "[Options]\nInterval=4\nPingOnStartup=1\n";
   shell.Load();
   ASSERT_EQ(shell.IntervalTicks, 10);
 
   auto gate = std::make_shared<Gate>();
   f.network.onLookup = [gate] { gate->Wait(); };
-  Tick(f, shell);  // the probe starts on the worker
+  Tick();  // the probe starts on the worker
   gate->AwaitArrival();
   EXPECT_EQ(shell.TickCount, 1);
-  for (int i = 0; i < 5; ++i) Tick(f, shell);
+  for (int i = 0; i < 5; ++i) Tick();
   EXPECT_EQ(shell.TickCount, 1);  // dropped while the probe is under way
 
   const auto start = Clock::now();
@@ -191,27 +194,22 @@ TEST(ShellWorkerTest, HangingLookupHoldsNeitherTicksNorTheEnd) {
 }
 
 // The cleanup warning is shown on the GUI thread, and ticks wait for it.
-TEST(ShellWorkerTest, CleanupWarningIsShownByTheGuiThreadBeforeTheNextProbe) {
-  testing::ShellFixture f;
-  GuiWakeups gui;
-  ProbeWorkerThread worker(gui.Wake());
-  Shell shell(Ports{f.ui, f.network, f.sink, f.profile, f.registry, f.files, f.system, f.shell,
-                    f.tray, f.infoView, &worker});
+TEST_F(ShellWorkerTest, CleanupWarningIsShownByTheGuiThreadBeforeTheNextProbe) {
   f.profile.files[f.IniPath()] = "[Options]\nInterval=0\nPingOnStartup=1\n";
   shell.Load();
   f.network.cleanupResult = 10093;
   std::thread::id shownOn;
   f.ui.onMessage = [&] { shownOn = std::this_thread::get_id(); };
-  Tick(f, shell);
+  Tick();
   ASSERT_TRUE(gui.AwaitCount(1));
   EXPECT_TRUE(f.ui.messages.empty());
-  Tick(f, shell);  // the box is not shown yet: still the same probe
+  Tick();  // the box is not shown yet: still the same probe
   EXPECT_EQ(f.network.starts, 1);
   worker.DeliverDone();
   ASSERT_EQ(f.ui.messages.size(), 1u);
   EXPECT_EQ(f.ui.messages[0].first, "Windows Sockets error occurred in Cleanup.");
   EXPECT_EQ(shownOn, std::this_thread::get_id());
-  Tick(f, shell);
+  Tick();
   ASSERT_TRUE(gui.AwaitCount(2));
   EXPECT_EQ(f.network.starts, 2);
   shell.OnCloseRequest(CloseReason::ProgramClose);
@@ -219,17 +217,12 @@ TEST(ShellWorkerTest, CleanupWarningIsShownByTheGuiThreadBeforeTheNextProbe) {
 
 // While a probe is under way no timer runs; the ticks that fall due
 // meanwhile are dropped, and its end arms the timer for the next tick.
-TEST(ShellWorkerTest, NoTimerWhileAProbeIsInFlight) {
-  testing::ShellFixture f;
-  GuiWakeups gui;
-  ProbeWorkerThread worker(gui.Wake());
-  Shell shell(Ports{f.ui, f.network, f.sink, f.profile, f.registry, f.files, f.system, f.shell,
-                    f.tray, f.infoView, &worker});
+TEST_F(ShellWorkerTest, NoTimerWhileAProbeIsInFlight) {
   f.profile.files[f.IniPath()] = "[Options]\nInterval=1\nPingOnStartup=1\n";  // 0:02
   shell.Load();
   auto gate = std::make_shared<Gate>();
   f.network.onLookup = [gate] { gate->Wait(); };
-  Tick(f, shell);
+  Tick();
   gate->AwaitArrival();
   EXPECT_EQ(f.ui.tickTimer, std::nullopt);
   f.system.nowMs += 3500;  // three ticks fall due while the lookup hangs
@@ -239,7 +232,7 @@ TEST(ShellWorkerTest, NoTimerWhileAProbeIsInFlight) {
   EXPECT_EQ(shell.TickCount, 1);    // the dropped ticks did not count
   // Tick 5 wraps the count, tick 6 probes: 1.5 s from now.
   EXPECT_EQ(f.ui.tickTimer, 1500u);
-  Tick(f, shell);
+  Tick();
   EXPECT_EQ(shell.TickCount, 0);
   EXPECT_EQ(f.network.starts, 1);
   shell.OnCloseRequest(CloseReason::ProgramClose);

@@ -6,6 +6,7 @@ set -u
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 PYTHON=/usr/bin/python3
+PROBE_HOST=one.one.one.one
 BINARY=${1:?usage: $0 path/to/stayvo}
 TMP=""
 NETNS=""
@@ -116,7 +117,7 @@ make_namespace() {
   ip -n "$NETNS" link set lo up
   mkdir -p "/etc/netns/$NETNS"
   # The probe host is loopback inside the namespace; nothing leaves it.
-  echo "127.0.0.1 one.one.one.one" >"/etc/netns/$NETNS/hosts"
+  echo "127.0.0.1 $PROBE_HOST" >"/etc/netns/$NETNS/hosts"
 }
 
 write_ini() {  # the settings file beside the program, with lines of our own
