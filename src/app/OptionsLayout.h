@@ -1,9 +1,16 @@
 #pragma once
 // The options window Form1: its controls in pixels at 96 dpi.
 #include "ui/ControlLayout.h"
-#include "app/Shell.h"
 
 namespace stayvo {
+
+// The button array Btn: each index is the button's place in it.
+enum OptionsButton {
+  kExitButton = 0,
+  kHideButton = 3,
+  kInfoButton = 5,
+  kHelpButton = 10,
+};
 
 inline constexpr ControlSpec kOptionsControls[] = {
     {.name = "StatusBar1", .kind = ControlKind::kStatusBar, .place = {0, 172, 322, 21}},

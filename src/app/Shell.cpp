@@ -329,4 +329,15 @@ void Shell::AutoPingAtStart() {
   if (ReadNumber(setting) != 0.0) ToggleAutoPing(false);
 }
 
+InfoHandlers Shell::InfoDialogHandlers() {
+  return {[this](int index) { OnInfoButtonClick(index); }, [this] { OnInfoLogoClick(); },
+          [this] { OnInfoCloseBox(); }};
+}
+
+std::function<std::intptr_t(NativeHandle, std::uint32_t, std::uintptr_t, std::intptr_t)>
+Shell::WindowProcedure() {
+  return [this](NativeHandle window, std::uint32_t message, std::uintptr_t wParam,
+                std::intptr_t lParam) { return OnWindowMessage(window, message, wParam, lParam); };
+}
+
 }  // namespace stayvo

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/OptionsLayout.h"
 #include "ui/Controls.h"
 #include "ui/UiPort.h"
 #include "info/Help.h"
@@ -29,17 +30,7 @@ inline constexpr int kTickMilliseconds = 1000;
 inline constexpr const char* kIntervalLiteral = "1 2 3 5 10 15 30 45 60 90 120 180 240 300 600 900 1800";
 inline constexpr int kFallbackIntervalIndex = 6;
 inline constexpr const char* kTrayTipSuffix = " - Links: AutoPing an/aus. Rechts: Optionen";
-inline constexpr int kWindowIconPicture = 1;
-inline constexpr int kTrayOnPicture = 2;
-inline constexpr int kTrayOffPicture = 3;
 inline constexpr std::uint32_t kTrayIconId = 0;
-
-enum OptionsButton {
-  kExitButton = 0,
-  kHideButton = 3,
-  kInfoButton = 5,
-  kHelpButton = 10,
-};
 
 // Everything the shell needs from the platform.
 struct Ports {
@@ -82,6 +73,10 @@ class Shell : public TrayHandlers {
   void OnInfoButtonClick(int index);
   void OnInfoLogoClick();
   void OnInfoCloseBox();
+  // The handlers above as the info dialog's views and the tray hook take them.
+  InfoHandlers InfoDialogHandlers();
+  std::function<std::intptr_t(NativeHandle, std::uint32_t, std::uintptr_t, std::intptr_t)>
+  WindowProcedure();
 
   // The handlers the tray hook calls.
   void OnTrayLeftClick(std::uint32_t id) override;

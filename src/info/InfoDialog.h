@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/UiPort.h"
 #include "info/Help.h"
+#include "info/InfoDialogView.h"
 #include "util/SystemPorts.h"
 
 namespace stayvo {

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
-namespace stayvo {
+#include "ui/NativeHandle.h"
 
-using NativeHandle = std::uintptr_t;
+namespace stayvo {
 
 inline constexpr std::uint32_t kNimAdd = 0;
 inline constexpr std::uint32_t kNimModify = 1;

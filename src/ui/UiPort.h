@@ -1,8 +1,13 @@
 #pragma once
-#include "tray/TrayPort.h"
+#include "ui/NativeHandle.h"
 #include "util/SystemPorts.h"
 
 namespace stayvo {
+
+// The image list's pictures, numbered from 1.
+inline constexpr int kWindowIconPicture = 1;
+inline constexpr int kTrayOnPicture = 2;
+inline constexpr int kTrayOffPicture = 3;
 
 // Why the main window is asked to close.
 enum class CloseReason {
@@ -27,24 +32,6 @@ class UiPort : public MessageBoxPort {
   // Arming again replaces the earlier time.
   virtual void ArmTickTimer(std::uint32_t delayMs) = 0;
   virtual void StopTickTimer() = 0;
-};
-
-// The toolkit's info dialog; the core decides what it shows and where.
-class InfoDialogView {
- public:
-  virtual ~InfoDialogView() = default;
-  // Creates the dialog, hidden.
-  virtual void Create() = 0;
-  // Outer width and height in twips, frame included.
-  virtual double OuterWidthTwips() = 0;
-  virtual double OuterHeightTwips() = 0;
-  virtual void MoveTo(double leftTwips, double topTwips) = 0;
-  virtual void SetCaption(const std::string& caption) = 0;
-  virtual void SetInfoText(const std::string& text) = 0;
-  // Shows it modeless, without owner.
-  virtual void Show() = 0;
-  // Destroys it; its controls and texts are gone.
-  virtual void Destroy() = 0;
 };
 
 }  // namespace stayvo

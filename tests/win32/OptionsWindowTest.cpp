@@ -53,8 +53,8 @@ class OptionsWindowTest : public ::testing::Test {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
                             nullptr);
-    options = std::make_unique<OptionsWindow>(instance, owner);
-    info = std::make_unique<InfoWindow>(instance, owner, InfoWindow::Art{});
+    options = std::make_unique<Win32OptionsWindow>(instance, owner);
+    info = std::make_unique<Win32InfoDialog>(instance, owner, Win32InfoDialog::Art{});
     options->Create();
     ASSERT_NE(options->Handle(), nullptr) << "no window: is there a display?";
     window = options->Handle();
@@ -108,8 +108,8 @@ class OptionsWindowTest : public ::testing::Test {
   }};
   HWND owner = nullptr;
   HWND window = nullptr;
-  std::unique_ptr<OptionsWindow> options;
-  std::unique_ptr<InfoWindow> info;
+  std::unique_ptr<Win32OptionsWindow> options;
+  std::unique_ptr<Win32InfoDialog> info;
   std::unique_ptr<Shell> app;
 };
 

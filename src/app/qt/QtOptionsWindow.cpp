@@ -23,12 +23,13 @@ void DrawCheckBox(QCheckBox& view, const CheckBox& model) {
 
 }  // namespace
 
-OptionsWindow::OptionsWindow(Shell& shell, const Pictures& pictures)
+QtOptionsWindow::QtOptionsWindow(Shell& shell, const Pictures& pictures)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
       shell_(shell),
       pictures_(pictures) {
   setObjectName("Form1");
+  ListShownControlsOnly(*this);
   setFont(DialogFont());
   setFixedSize(kOptionsLayout.clientWidth, kOptionsLayout.clientHeight);
   BuildControls();
@@ -46,7 +47,7 @@ OptionsWindow::OptionsWindow(Shell& shell, const Pictures& pictures)
   connect(&clock_, &QTimer::timeout, this, [this] { UpdateClock(); });
 }
 
-void OptionsWindow::BuildControls() {
+void QtOptionsWindow::BuildControls() {
   // Created in the table's order, so later controls lie on top of earlier ones.
   for (const ControlSpec& spec : kOptionsLayout.controls) {
     QWidget* parent = spec.parent ? findChild<QWidget*>(spec.parent) : this;
@@ -82,7 +83,7 @@ void OptionsWindow::BuildControls() {
   });
 }
 
-QWidget* OptionsWindow::CreateControl(const ControlSpec& spec, QWidget* parent) {
+QWidget* QtOptionsWindow::CreateControl(const ControlSpec& spec, QWidget* parent) {
   const QString text = QString::fromUtf8(spec.text);
   switch (spec.kind) {
     case ControlKind::kStatusBar:
@@ -135,7 +136,7 @@ QWidget* OptionsWindow::CreateControl(const ControlSpec& spec, QWidget* parent) 
   return new QWidget(parent);
 }
 
-QStatusBar* OptionsWindow::CreateStatusBar(QWidget* parent) {
+QStatusBar* QtOptionsWindow::CreateStatusBar(QWidget* parent) {
   auto* statusBar = new QStatusBar(parent);
   statusBar->setSizeGripEnabled(false);
   auto* textPanel = new QLabel(statusBar);
@@ -155,8 +156,8 @@ QStatusBar* OptionsWindow::CreateStatusBar(QWidget* parent) {
   return statusBar;
 }
 
-void OptionsWindow::Subscribe() {
-  QPointer<OptionsWindow> self(this);
+void QtOptionsWindow::Subscribe() {
+  QPointer<QtOptionsWindow> self(this);
   shell_.Form1.changed.Subscribe([self] {
     if (self) self->DrawWindow();
   });
@@ -174,7 +175,7 @@ void OptionsWindow::Subscribe() {
   });
 }
 
-void OptionsWindow::DrawWindow() {
+void QtOptionsWindow::DrawWindow() {
   const WindowModel& model = shell_.Form1;
   setWindowTitle(QString::fromStdString(model.Caption()));
   setWindowIcon(pictures_.ImageListIcon(model.IconPicture()));
@@ -190,7 +191,7 @@ void OptionsWindow::DrawWindow() {
   activateWindow();
 }
 
-void OptionsWindow::DrawIntervalList() {
+void QtOptionsWindow::DrawIntervalList() {
   const DropDownList& model = shell_.IntervalList;
   const QSignalBlocker quiet(intervalList_);
   // The model only ever appends: add what the list does not show yet.
@@ -201,9 +202,9 @@ void OptionsWindow::DrawIntervalList() {
   intervalList_->setCurrentIndex(model.ListIndex());
 }
 
-void OptionsWindow::DrawBanner() { image2_->setVisible(shell_.Image2.Visible()); }
+void QtOptionsWindow::DrawBanner() { image2_->setVisible(shell_.Image2.Visible()); }
 
-void OptionsWindow::UpdateClock() {
+void QtOptionsWindow::UpdateClock() {
   const QDateTime now = QDateTime::currentDateTime();
   timePanel_->setText(now.toString("hh:mm"));
   datePanel_->setText(now.toString("dd.MM.yyyy"));
@@ -211,24 +212,24 @@ void OptionsWindow::UpdateClock() {
 
 // The clock runs only while someone can see it: a hidden window costs no
 // wake-ups of its own.
-void OptionsWindow::showEvent(QShowEvent* event) {
+void QtOptionsWindow::showEvent(QShowEvent* event) {
   UpdateClock();
   clock_.start(1000);
   QWidget::showEvent(event);
 }
 
-void OptionsWindow::hideEvent(QHideEvent* event) {
+void QtOptionsWindow::hideEvent(QHideEvent* event) {
   clock_.stop();
   QWidget::hideEvent(event);
 }
 
-void OptionsWindow::CloseFor(CloseReason reason) {
+void QtOptionsWindow::CloseFor(CloseReason reason) {
   pendingReason_ = reason;
   close();
   pendingReason_.reset();
 }
 
-void OptionsWindow::closeEvent(QCloseEvent* event) {
+void QtOptionsWindow::closeEvent(QCloseEvent* event) {
   // Only the window manager's close (close box, Alt+F4, wmctrl -c) comes
   // spontaneously; closes from inside the program carry their reason, and
   // any other is the session going down.

@@ -16,9 +16,9 @@
 
 namespace stayvo {
 
-class OptionsWindow : public QWidget {
+class QtOptionsWindow : public QWidget {
  public:
-  OptionsWindow(Shell& shell, const Pictures& pictures);
+  QtOptionsWindow(Shell& shell, const Pictures& pictures);
 
   // Asks the window to close for a reason other than the user's close box;
   // the shell decides (and unloads).

@@ -9,12 +9,12 @@
 
 namespace stayvo {
 
-class OptionsWindow;
+class QtOptionsWindow;
 
 class QtUi : public UiPort {
  public:
   explicit QtUi(const Pictures& pictures);
-  void SetMainWindow(OptionsWindow* window) { window_ = window; }
+  void SetMainWindow(QtOptionsWindow* window) { window_ = window; }
   // What runs when the tick timer fires.
   void SetTickHandler(std::function<void()> handler) { tickHandler_ = std::move(handler); }
 
@@ -31,7 +31,7 @@ class QtUi : public UiPort {
   const Pictures& pictures_;
   QTimer tick_;
   std::function<void()> tickHandler_;
-  OptionsWindow* window_ = nullptr;
+  QtOptionsWindow* window_ = nullptr;
 };
 
 }  // namespace stayvo

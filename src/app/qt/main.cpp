@@ -17,6 +17,7 @@
 #include "app/qt/TrayReach.h"
 #include "app/qt/Signals.h"
 #include "app/qt/Style.h"
+#include "ui/DiscardedStatus.h"
 #include "ui/qt/X11Window.h"
 #include "info/linux/XdgOpenShell.h"
 #include "info/qt/QtInfoDialog.h"
@@ -27,16 +28,6 @@
 #include "util/Platform.h"
 #include "util/linux/LinuxFileSystem.h"
 #include "util/linux/LinuxSystem.h"
-
-namespace {
-
-// No window, file or log shows a probe's outcome: its texts go nowhere.
-class DiscardStatus : public stayvo::StatusSink {
- public:
-  void StatusOut(const std::string&) override {}
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   using namespace stayvo;
@@ -59,7 +50,7 @@ int main(int argc, char* argv[]) {
   Pictures pictures;
   QtUi ui(pictures);
   LinuxNetwork network;
-  DiscardStatus status;
+  DiscardedStatus status;
   ProfileFile profile;
   XdgRegistry registry;
   LinuxFileSystem files;
@@ -68,7 +59,7 @@ int main(int argc, char* argv[]) {
   QtTray tray([&pictures](NativeHandle icon) {
     return pictures.ImageListIcon(static_cast<int>(icon));
   });
-  QtInfoDialogView infoView(pictures);
+  QtInfoDialog infoView(pictures);
 
   // Probes run on a worker thread; their end is queued back to this one.
   ProbeWorkerThread* worker = nullptr;
@@ -79,15 +70,10 @@ int main(int argc, char* argv[]) {
 
   Shell shell(Ports{ui, network, status, profile, registry, files, system, shellOpen, tray,
                     infoView, &probeWorker});
-  OptionsWindow window(shell, pictures);
+  QtOptionsWindow window(shell, pictures);
   ui.SetMainWindow(&window);
-  tray.SetWindowProcedure([&shell](NativeHandle hWnd, std::uint32_t message,
-                                   std::uintptr_t wParam, std::intptr_t lParam) {
-    return shell.OnWindowMessage(hWnd, message, wParam, lParam);
-  });
-  infoView.SetHandlers({[&shell](int index) { shell.OnInfoButtonClick(index); },
-                        [&shell] { shell.OnInfoLogoClick(); },
-                        [&shell] { shell.OnInfoCloseBox(); }});
+  tray.SetWindowProcedure(shell.WindowProcedure());
+  infoView.SetHandlers(shell.InfoDialogHandlers());
 
   // Ended from outside (session end, a signal): every window of ours closes,
   // as each gets the close request.

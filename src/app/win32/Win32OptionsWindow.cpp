@@ -69,9 +69,10 @@ HICON LoadIconSized(HINSTANCE instance, int id, int width, int height) {
 
 }  // namespace
 
-OptionsWindow::OptionsWindow(HINSTANCE instance, HWND owner) : instance_(instance), owner_(owner) {}
+Win32OptionsWindow::Win32OptionsWindow(HINSTANCE instance, HWND owner)
+    : instance_(instance), owner_(owner) {}
 
-void OptionsWindow::Create() {
+void Win32OptionsWindow::Create() {
   const int largeX = GetSystemMetrics(SM_CXICON), largeY = GetSystemMetrics(SM_CYICON);
   const int smallX = GetSystemMetrics(SM_CXSMICON), smallY = GetSystemMetrics(SM_CYSMICON);
   const int pictures[4] = {0, IDI_TRAFFIC_GREEN, IDI_TRAFFIC_GREEN, IDI_TRAFFIC_RED};
@@ -101,7 +102,7 @@ void OptionsWindow::Create() {
   CreateControls();
 }
 
-void OptionsWindow::CreateControls() {
+void Win32OptionsWindow::CreateControls() {
   font_ = CreatePointFont(L"MS Sans Serif", 8);
   toolTips_ = CreateToolTips(window_);
   // The dialog manager tabs in creation order, so the tab order comes first.
@@ -123,7 +124,7 @@ void OptionsWindow::CreateControls() {
   banner_ = GetDlgItem(window_, kImage2Id);
 }
 
-void OptionsWindow::CreateFromLayout(const ControlSpec& spec) {
+void Win32OptionsWindow::CreateFromLayout(const ControlSpec& spec) {
   constexpr DWORD kTabStop = WS_VISIBLE | WS_TABSTOP | WS_GROUP;
   const LayoutRect inClient = PlaceInClient(kOptionsLayout, spec);
   const PixelRect place{inClient.left, inClient.top, inClient.width, inClient.height};
@@ -182,7 +183,7 @@ void OptionsWindow::CreateFromLayout(const ControlSpec& spec) {
   if (control != nullptr && *spec.toolTip) AddToolTip(toolTips_, window_, control, spec.toolTip);
 }
 
-void OptionsWindow::Bind(Shell& shell) {
+void Win32OptionsWindow::Bind(Shell& shell) {
   shell_ = &shell;
   shell.Form1.changed.Subscribe([this] { DrawWindow(); });
   shell.DoPinkChk.changed.Subscribe([this] { DrawCheckBox(doPinkChk_, shell_->DoPinkChk); });
@@ -196,7 +197,7 @@ void OptionsWindow::Bind(Shell& shell) {
   DrawIntervalList();
 }
 
-void OptionsWindow::DrawWindow() {
+void Win32OptionsWindow::DrawWindow() {
   if (window_ == nullptr) return;
   const WindowModel& model = shell_->Form1;
   SetWindowTextW(window_, Utf8ToWide(model.Caption()).c_str());
@@ -226,14 +227,14 @@ void OptionsWindow::DrawWindow() {
   }
 }
 
-void OptionsWindow::DrawCheckBox(HWND control, const CheckBox& model) {
+void Win32OptionsWindow::DrawCheckBox(HWND control, const CheckBox& model) {
   const WPARAM state = model.Value() == 1   ? BST_CHECKED
                        : model.Value() == 2 ? BST_INDETERMINATE
                                             : BST_UNCHECKED;
   SendMessageW(control, BM_SETCHECK, state, 0);
 }
 
-void OptionsWindow::DrawIntervalList() {
+void Win32OptionsWindow::DrawIntervalList() {
   // The model only ever appends: add what the list does not show yet.
   const auto& items = shell_->IntervalList.Items();
   const auto shown = SendMessageW(intervalList_, CB_GETCOUNT, 0, 0);
@@ -245,7 +246,7 @@ void OptionsWindow::DrawIntervalList() {
   SendMessageW(intervalList_, CB_SETCURSEL, static_cast<WPARAM>(shell_->IntervalList.ListIndex()), 0);
 }
 
-void OptionsWindow::UpdateClock() {
+void Win32OptionsWindow::UpdateClock() {
   wchar_t time[64] = L"";
   wchar_t date[64] = L"";
   GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, time, 64);
@@ -254,20 +255,20 @@ void OptionsWindow::UpdateClock() {
   SendMessageW(statusBar_, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(date));
 }
 
-LRESULT CALLBACK OptionsWindow::Procedure(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT CALLBACK Win32OptionsWindow::Procedure(HWND window, UINT message, WPARAM wParam,
+                                               LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* self = reinterpret_cast<OptionsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<Win32OptionsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self != nullptr && self->window_ == window && self->shell_ != nullptr) {
     return self->OnMessage(message, wParam, lParam);
   }
   return DefDlgProcW(window, message, wParam, lParam);
 }
 
-LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = window_;
   switch (message) {
     case WM_TIMER:
@@ -312,7 +313,7 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefDlgProcW(window, message, wParam, lParam);
 }
 
-void OptionsWindow::OnCommand(int id, int code) {
+void Win32OptionsWindow::OnCommand(int id, int code) {
   switch (id) {
     case kDoPinkChkId:
       if (code == BN_CLICKED) shell_->DoPinkChk.UserClick();
@@ -340,7 +341,7 @@ void OptionsWindow::OnCommand(int id, int code) {
   }
 }
 
-void OptionsWindow::RequestClose(CloseReason reason) {
+void Win32OptionsWindow::RequestClose(CloseReason reason) {
   if (window_ == nullptr || !shell_->OnCloseRequest(reason)) return;
   const HWND closing = window_;
   KillTimer(closing, kTickTimer);
@@ -351,27 +352,29 @@ void OptionsWindow::RequestClose(CloseReason reason) {
   font_ = nullptr;
 }
 
-void OptionsWindow::ShowMessage(const std::string& text, MessageIcon icon) {
+void Win32OptionsWindow::ShowMessage(const std::string& text, MessageIcon icon) {
   MessageBoxW(nullptr, Utf8ToWide(text).c_str(), Utf8ToWide(kProductName).c_str(),
               MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | static_cast<UINT>(icon));
 }
 
-NativeHandle OptionsWindow::MainWindowHandle() { return reinterpret_cast<NativeHandle>(window_); }
+NativeHandle Win32OptionsWindow::MainWindowHandle() {
+  return reinterpret_cast<NativeHandle>(window_);
+}
 
-NativeHandle OptionsWindow::ImageListIcon(int picture) {
+NativeHandle Win32OptionsWindow::ImageListIcon(int picture) {
   if (picture < 1 || picture > 3) return 0;
   return reinterpret_cast<NativeHandle>(smallIcons_[picture]);
 }
 
-void OptionsWindow::UnloadMainWindow() { RequestClose(CloseReason::ProgramClose); }
+void Win32OptionsWindow::UnloadMainWindow() { RequestClose(CloseReason::ProgramClose); }
 
-void OptionsWindow::Quit() { PostQuitMessage(0); }
+void Win32OptionsWindow::Quit() { PostQuitMessage(0); }
 
-void OptionsWindow::ArmTickTimer(std::uint32_t delayMs) {
+void Win32OptionsWindow::ArmTickTimer(std::uint32_t delayMs) {
   if (window_ != nullptr) SetTimer(window_, kTickTimer, delayMs, nullptr);
 }
 
-void OptionsWindow::StopTickTimer() {
+void Win32OptionsWindow::StopTickTimer() {
   if (window_ != nullptr) KillTimer(window_, kTickTimer);
 }
 

@@ -11,12 +11,12 @@
 
 namespace stayvo::win32 {
 
-class OptionsWindow : public UiPort {
+class Win32OptionsWindow : public UiPort {
  public:
   // owner is an invisible window that keeps Form1 out of the task bar.
-  OptionsWindow(HINSTANCE instance, HWND owner);
-  OptionsWindow(const OptionsWindow&) = delete;
-  OptionsWindow& operator=(const OptionsWindow&) = delete;
+  Win32OptionsWindow(HINSTANCE instance, HWND owner);
+  Win32OptionsWindow(const Win32OptionsWindow&) = delete;
+  Win32OptionsWindow& operator=(const Win32OptionsWindow&) = delete;
 
   // Creates the window hidden, with its controls and the one-second timer.
   void Create();

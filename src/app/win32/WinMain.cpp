@@ -8,20 +8,12 @@
 #include "probe/win32/Win32Network.h"
 #include "settings/win32/Win32Settings.h"
 #include "tray/win32/Win32Tray.h"
+#include "ui/DiscardedStatus.h"
+#include "ui/win32/ViewKit.h"
 #include "util/win32/Win32Api.h"
 #include "util/win32/Win32System.h"
 // After <windows.h>, which Win32Api.h brings in.
 #include <commctrl.h>
-
-namespace {
-
-// A probe's texts go nowhere.
-class DiscardedStatus : public stayvo::StatusSink {
- public:
-  void StatusOut(const std::string&) override {}
-};
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace stayvo;
@@ -39,7 +31,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   Win32Profile profile;
   Win32Registry registry;
   Win32FileSystem files;
-  Win32System system;
+  Win32System system(Win32ScreenMetrics);
   Win32Shell shellPort;
   Shell* shell = nullptr;
   Win32Tray tray([&shell](NativeHandle window, std::uint32_t message, std::uintptr_t wParam,
@@ -50,8 +42,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       LoadImageW(instance, MAKEINTRESOURCEW(IDI_STAYVO), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
   const auto logoPointer = static_cast<HCURSOR>(
       LoadImageW(instance, MAKEINTRESOURCEW(IDC_LOGO_POINTER), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
-  InfoWindow info(instance, owner, {programIcon, logoPointer, IDR_LOGO});
-  OptionsWindow options(instance, owner);
+  Win32InfoDialog info(instance, owner, {programIcon, logoPointer, IDR_LOGO});
+  Win32OptionsWindow options(instance, owner);
   options.Create();
   if (options.Handle() == nullptr) return 1;
 
@@ -64,8 +56,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   Shell app(Ports{options, network, status, profile, registry, files, system, shellPort, tray, info,
                   &probeWorker});
   shell = &app;
-  info.SetHandlers({[&app](int index) { app.OnInfoButtonClick(index); },
-                    [&app] { app.OnInfoLogoClick(); }, [&app] { app.OnInfoCloseBox(); }});
+  info.SetHandlers(app.InfoDialogHandlers());
   options.Bind(app);
   app.Load();
 

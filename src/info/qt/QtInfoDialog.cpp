@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "ui/qt/Accessibility.h"
+#include "ui/Twips.h"
 #include "ui/qt/QtScreen.h"
 #include "ui/qt/Widgets.h"
 #include "ui/qt/X11Window.h"
@@ -18,9 +19,8 @@ namespace {
 
 // A box given in twips, in pixels of this screen.
 QRect Twips(const LayoutRect& twips) {
-  const int x = TwipsToPixelsX(twips.left);
-  const int y = TwipsToPixelsY(twips.top);
-  return QRect(x, y, TwipsToPixelsX(twips.Right()) - x, TwipsToPixelsY(twips.Bottom()) - y);
+  const LayoutRect pixels = TwipsToPixels(QtScreenMetrics(), twips);
+  return QRect(pixels.left, pixels.top, pixels.width, pixels.height);
 }
 
 class InfoWindow : public QDialog {
@@ -54,9 +54,9 @@ QFont LayoutFontOf(const LayoutFont& given) {
 
 }  // namespace
 
-QtInfoDialogView::~QtInfoDialogView() { delete dialog_.data(); }
+QtInfoDialog::~QtInfoDialog() { delete dialog_.data(); }
 
-void QtInfoDialogView::Create() {
+void QtInfoDialog::Create() {
   if (dialog_) return;
   auto* dialog = new InfoWindow(handlers_);
   dialog_ = dialog;
@@ -81,7 +81,7 @@ void QtInfoDialogView::Create() {
   NameForScreenReaders(*dialog);
 }
 
-QWidget* QtInfoDialogView::CreateControl(const ControlSpec& spec, QWidget* dialog) {
+QWidget* QtInfoDialog::CreateControl(const ControlSpec& spec, QWidget* dialog) {
   switch (spec.kind) {
     case ControlKind::kPicture: {
       auto* logo = new ClickablePicture(dialog);
@@ -120,7 +120,7 @@ QWidget* QtInfoDialogView::CreateControl(const ControlSpec& spec, QWidget* dialo
   return new QWidget(dialog);
 }
 
-QMargins QtInfoDialogView::FrameMargins() const {
+QMargins QtInfoDialog::FrameMargins() const {
   // Before the first show the window manager has not told the dialog its
   // frame yet; another visible window of ours carries the same frame.
   if (dialog_ && dialog_->windowHandle() && !dialog_->windowHandle()->frameMargins().isNull()) {
@@ -132,28 +132,28 @@ QMargins QtInfoDialogView::FrameMargins() const {
   return {};
 }
 
-double QtInfoDialogView::OuterWidthTwips() {
+double QtInfoDialog::OuterWidthTwips() {
   if (!dialog_) return 0;
   const QMargins frame = FrameMargins();
   return (dialog_->width() + frame.left() + frame.right()) * QtScreenMetrics().twipsPerPixelX;
 }
 
-double QtInfoDialogView::OuterHeightTwips() {
+double QtInfoDialog::OuterHeightTwips() {
   if (!dialog_) return 0;
   const QMargins frame = FrameMargins();
   return (dialog_->height() + frame.top() + frame.bottom()) * QtScreenMetrics().twipsPerPixelY;
 }
 
-void QtInfoDialogView::MoveTo(double leftTwips, double topTwips) {
+void QtInfoDialog::MoveTo(double leftTwips, double topTwips) {
   // The outer top-left corner, frame included, as move() takes it.
   if (dialog_) dialog_->move(TwipsToPixelsX(leftTwips), TwipsToPixelsY(topTwips));
 }
 
-void QtInfoDialogView::SetCaption(const std::string& caption) {
+void QtInfoDialog::SetCaption(const std::string& caption) {
   if (dialog_) dialog_->setWindowTitle(QString::fromStdString(caption));
 }
 
-void QtInfoDialogView::SetInfoText(const std::string& text) {
+void QtInfoDialog::SetInfoText(const std::string& text) {
   if (!dialog_) return;
   // The text breaks its lines with a bare CR.
   QString shown = QString::fromStdString(text);
@@ -161,7 +161,7 @@ void QtInfoDialogView::SetInfoText(const std::string& text) {
   dialog_->findChild<QLabel*>("Label0")->setText(shown);
 }
 
-void QtInfoDialogView::Show() {
+void QtInfoDialog::Show() {
   if (!dialog_) return;
   if (!dialog_->isVisible()) {
     KeepOutOfTaskbar(*dialog_);
@@ -171,7 +171,7 @@ void QtInfoDialogView::Show() {
   dialog_->activateWindow();
 }
 
-void QtInfoDialogView::Destroy() {
+void QtInfoDialog::Destroy() {
   if (!dialog_) return;
   // Often called from inside one of the dialog's own handlers.
   dialog_->hide();

@@ -6,21 +6,15 @@
 #include <functional>
 
 #include "ui/ControlLayout.h"
-#include "ui/UiPort.h"
+#include "info/InfoDialogView.h"
 #include "ui/qt/Pictures.h"
 
 namespace stayvo {
 
-struct InfoHandlers {
-  std::function<void(int)> onButton;  // index of the Btn array
-  std::function<void()> onLogo;
-  std::function<void()> onCloseBox;
-};
-
-class QtInfoDialogView : public InfoDialogView {
+class QtInfoDialog : public InfoDialogView {
  public:
-  explicit QtInfoDialogView(const Pictures& pictures) : pictures_(pictures) {}
-  ~QtInfoDialogView() override;
+  explicit QtInfoDialog(const Pictures& pictures) : pictures_(pictures) {}
+  ~QtInfoDialog() override;
   void SetHandlers(InfoHandlers handlers) { handlers_ = std::move(handlers); }
 
   void Create() override;

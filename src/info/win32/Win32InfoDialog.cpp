@@ -1,10 +1,10 @@
 #include "info/win32/Win32InfoDialog.h"
 
-#include <cmath>
 #include <commctrl.h>
 
 #include "info/InfoLayout.h"
 #include "util/win32/AnsiText.h"
+#include "ui/Twips.h"
 #include "ui/win32/ViewKit.h"
 
 namespace stayvo::win32 {
@@ -34,32 +34,27 @@ int ControlId(const ControlSpec& control) {
 
 }  // namespace
 
-InfoWindow::InfoWindow(HINSTANCE instance, HWND owner, Art art)
+Win32InfoDialog::Win32InfoDialog(HINSTANCE instance, HWND owner, Art art)
     : instance_(instance), owner_(owner), art_(art) {
   RegisterDialogClass(instance_, kClassName, &Procedure, art_.icon);
 }
 
-LRESULT CALLBACK InfoWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Win32InfoDialog::Procedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* self = reinterpret_cast<InfoWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<Win32InfoDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self != nullptr && self->window_ == window) return self->OnMessage(message, wParam, lParam);
   return DefDlgProcW(window, message, wParam, lParam);
 }
 
-void InfoWindow::Create() {
+void Win32InfoDialog::Create() {
   if (window_ != nullptr) return;
-  const HDC screen = GetDC(nullptr);
-  twipsPerPixelX_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSX);
-  twipsPerPixelY_ = 1440.0 / GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-
-  const SIZE outer =
-      OuterSize(static_cast<int>(std::lround(kInfoLayout.clientWidth / twipsPerPixelX_)),
-                static_cast<int>(std::lround(kInfoLayout.clientHeight / twipsPerPixelY_)), kStyle,
-                kExStyle);
+  screen_ = Win32ScreenMetrics();
+  const SIZE outer = OuterSize(TwipsToPixelsX(screen_, kInfoLayout.clientWidth),
+                               TwipsToPixelsY(screen_, kInfoLayout.clientHeight), kStyle, kExStyle);
   const HWND created =
       CreateWindowExW(kExStyle, kClassName, Utf8ToWide(kInfoLayout.caption).c_str(), kStyle, 0, 0,
                       outer.cx, outer.cy, owner_, nullptr, instance_, this);
@@ -70,7 +65,7 @@ void InfoWindow::Create() {
   CreateControls();
 }
 
-void InfoWindow::CreateControls() {
+void Win32InfoDialog::CreateControls() {
   buttonFont_ = CreatePointFont(L"MS Sans Serif", 8);
   toolTips_ = CreateToolTips(window_);
   // The dialog manager tabs in creation order, so the tab order comes first.
@@ -84,11 +79,9 @@ void InfoWindow::CreateControls() {
   }
 }
 
-void InfoWindow::CreateFromLayout(const ControlSpec& spec, DWORD group) {
-  const PixelRect place{static_cast<int>(std::lround(spec.place.left / twipsPerPixelX_)),
-                        static_cast<int>(std::lround(spec.place.top / twipsPerPixelY_)),
-                        static_cast<int>(std::lround(spec.place.width / twipsPerPixelX_)),
-                        static_cast<int>(std::lround(spec.place.height / twipsPerPixelY_))};
+void Win32InfoDialog::CreateFromLayout(const ControlSpec& spec, DWORD group) {
+  const LayoutRect pixels = TwipsToPixels(screen_, spec.place);
+  const PixelRect place{pixels.left, pixels.top, pixels.width, pixels.height};
   const int id = ControlId(spec);
   HWND control = nullptr;
   switch (spec.kind) {
@@ -129,38 +122,38 @@ void InfoWindow::CreateFromLayout(const ControlSpec& spec, DWORD group) {
   if (control != nullptr && *spec.toolTip) AddToolTip(toolTips_, window_, control, spec.toolTip);
 }
 
-double InfoWindow::OuterWidthTwips() {
+double Win32InfoDialog::OuterWidthTwips() {
   RECT rect{};
   GetWindowRect(window_, &rect);
-  return (rect.right - rect.left) * twipsPerPixelX_;
+  return (rect.right - rect.left) * screen_.twipsPerPixelX;
 }
 
-double InfoWindow::OuterHeightTwips() {
+double Win32InfoDialog::OuterHeightTwips() {
   RECT rect{};
   GetWindowRect(window_, &rect);
-  return (rect.bottom - rect.top) * twipsPerPixelY_;
+  return (rect.bottom - rect.top) * screen_.twipsPerPixelY;
 }
 
-void InfoWindow::MoveTo(double leftTwips, double topTwips) {
-  SetWindowPos(window_, nullptr, static_cast<int>(std::lround(leftTwips / twipsPerPixelX_)),
-               static_cast<int>(std::lround(topTwips / twipsPerPixelY_)), 0, 0,
+void Win32InfoDialog::MoveTo(double leftTwips, double topTwips) {
+  SetWindowPos(window_, nullptr, TwipsToPixelsX(screen_, leftTwips),
+               TwipsToPixelsY(screen_, topTwips), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void InfoWindow::SetCaption(const std::string& caption) {
+void Win32InfoDialog::SetCaption(const std::string& caption) {
   SetWindowTextW(window_, Utf8ToWide(caption).c_str());
 }
 
-void InfoWindow::SetInfoText(const std::string& text) {
+void Win32InfoDialog::SetInfoText(const std::string& text) {
   SetWindowTextW(label_, WithWindowsLineBreaks(Utf8ToWide(text)).c_str());
 }
 
-void InfoWindow::Show() {
+void Win32InfoDialog::Show() {
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
 }
 
-void InfoWindow::Destroy() {
+void Win32InfoDialog::Destroy() {
   if (window_ == nullptr) return;
   const HWND closing = window_;
   window_ = nullptr;
@@ -173,7 +166,7 @@ void InfoWindow::Destroy() {
   label_ = logo_ = toolTips_ = nullptr;
 }
 
-LRESULT InfoWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32InfoDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = window_;
   switch (message) {
     case WM_COMMAND: {

@@ -3,28 +3,23 @@
 // screen's twips per pixel. The core decides its text, caption and place.
 #include <functional>
 
+#include "info/InfoDialogView.h"
 #include "ui/ControlLayout.h"
-#include "ui/UiPort.h"
+#include "util/SystemPorts.h"
 #include "util/win32/Win32Api.h"
 
 namespace stayvo::win32 {
 
-class InfoWindow : public InfoDialogView {
+class Win32InfoDialog : public InfoDialogView {
  public:
   struct Art {
     HICON icon = nullptr;
     HCURSOR logoPointer = nullptr;
     int logoResource = 0;  // RCDATA holding the logo's JPEG
   };
-  struct Handlers {
-    std::function<void(int)> onButton;  // index of the button array
-    std::function<void()> onLogo;
-    std::function<void()> onCloseBox;
-  };
-
   // owner is an invisible window that keeps the dialog out of the task bar.
-  InfoWindow(HINSTANCE instance, HWND owner, Art art);
-  void SetHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+  Win32InfoDialog(HINSTANCE instance, HWND owner, Art art);
+  void SetHandlers(InfoHandlers handlers) { handlers_ = std::move(handlers); }
   // Null while the dialog is not loaded.
   HWND Handle() const { return window_; }
 
@@ -46,7 +41,7 @@ class InfoWindow : public InfoDialogView {
   HINSTANCE instance_;
   HWND owner_;
   Art art_;
-  Handlers handlers_;
+  InfoHandlers handlers_;
   HWND window_ = nullptr;
   HWND label_ = nullptr;
   HWND logo_ = nullptr;
@@ -54,8 +49,7 @@ class InfoWindow : public InfoDialogView {
   HFONT buttonFont_ = nullptr;
   HFONT textFont_ = nullptr;
   HBITMAP logoBitmap_ = nullptr;
-  double twipsPerPixelX_ = 15;
-  double twipsPerPixelY_ = 15;
+  ScreenMetrics screen_;  // measured when the dialog is created
 };
 
 }  // namespace stayvo::win32

@@ -7,12 +7,13 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/qt/QtOptionsWindow.h"
 #include "ui/qt/Widgets.h"
 
 namespace stayvo {
 
 namespace {
+
+constexpr char kShownControlsOnly[] = "stayvoShownControlsOnly";
 
 // Qt lists hidden child widgets too; a screen reader would then read out
 // controls nobody can see.
@@ -50,7 +51,7 @@ QAccessibleInterface* StayvoInterface(const QString&, QObject* object) {
   if (dynamic_cast<EtchedFrame*>(widget)) {
     return new ShownChildrenOnly(widget, QAccessible::Grouping);
   }
-  if (dynamic_cast<OptionsWindow*>(widget)) {
+  if (widget->isWindow() && widget->property(kShownControlsOnly).toBool()) {
     return new ShownChildrenOnly(widget, QAccessible::Window);
   }
   return nullptr;
@@ -88,5 +89,7 @@ void NameForScreenReaders(QWidget& window) {
     }
   }
 }
+
+void ListShownControlsOnly(QWidget& window) { window.setProperty(kShownControlsOnly, true); }
 
 }  // namespace stayvo

@@ -13,4 +13,7 @@ void InstallAccessibility();
 // and a frame without a caption by the check box that stands in for it.
 void NameForScreenReaders(QWidget& window);
 
+// Screen readers learn only of the window's shown controls.
+void ListShownControlsOnly(QWidget& window);
+
 }  // namespace stayvo

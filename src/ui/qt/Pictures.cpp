@@ -3,7 +3,8 @@
 #include <QGuiApplication>
 #include <QImageReader>
 
-#include "app/OptionsLayout.h"
+#include "ui/UiPort.h"
+
 
 // The resources live in a static library: pull them in by name.
 static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
@@ -42,8 +43,8 @@ QIcon Pictures::ImageListIcon(int picture) const {
   }
 }
 
-QIcon Pictures::ButtonIcon(int index) const {
-  const ControlSpec* button = FindControl(kOptionsLayout, "Btn", index);
+QIcon Pictures::ButtonIcon(const WindowLayout& layout, int index) const {
+  const ControlSpec* button = FindControl(layout, "Btn", index);
   return button ? LayoutIcon(button->picture) : QIcon();
 }
 

@@ -16,8 +16,8 @@ class Pictures {
   // A picture of the image list, numbered from 1: 1 window icon, 2 tray
   // icon while auto-ping is on, 3 while it is off. Null for other numbers.
   QIcon ImageListIcon(int picture) const;
-  // The picture of the options window's button with this index.
-  QIcon ButtonIcon(int index) const;
+  // The picture of the layout's button with this index.
+  QIcon ButtonIcon(const WindowLayout& layout, int index) const;
   // The pictures the window layouts name: the buttons' as icons, the logo
   // and the banner as pixmaps decoded at the size of their box (the tall
   // JPEGs at full size would cost some 2 MB for the program's whole life);

@@ -2,37 +2,20 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <cmath>
+
+#include "ui/Twips.h"
 
 namespace stayvo {
 
-namespace {
-
-constexpr double kTwipsPerInch = 1440.0;
-
-double TwipsPerPixel(double dotsPerInch) {
-  return dotsPerInch > 0 ? kTwipsPerInch / dotsPerInch : 15.0;
-}
-
-}  // namespace
-
 ScreenMetrics QtScreenMetrics() {
-  ScreenMetrics metrics;
   const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return metrics;
-  metrics.twipsPerPixelX = TwipsPerPixel(screen->logicalDotsPerInchX());
-  metrics.twipsPerPixelY = TwipsPerPixel(screen->logicalDotsPerInchY());
-  metrics.widthTwips = screen->geometry().width() * metrics.twipsPerPixelX;
-  metrics.heightTwips = screen->geometry().height() * metrics.twipsPerPixelY;
-  return metrics;
+  if (!screen) return ScreenMetrics{};
+  return ScreenInTwips(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY(),
+                       screen->geometry().width(), screen->geometry().height());
 }
 
-int TwipsToPixelsX(double twips) {
-  return static_cast<int>(std::lround(twips / QtScreenMetrics().twipsPerPixelX));
-}
+int TwipsToPixelsX(double twips) { return stayvo::TwipsToPixelsX(QtScreenMetrics(), twips); }
 
-int TwipsToPixelsY(double twips) {
-  return static_cast<int>(std::lround(twips / QtScreenMetrics().twipsPerPixelY));
-}
+int TwipsToPixelsY(double twips) { return stayvo::TwipsToPixelsY(QtScreenMetrics(), twips); }
 
 }  // namespace stayvo

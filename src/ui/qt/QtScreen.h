@@ -1,6 +1,5 @@
 #pragma once
-// The screen as the core measures it: twips, 1440 to the inch, converted
-// with the screen's real dpi (15 twips a pixel at 96 dpi).
+// The primary screen as the core measures it, in twips (see ui/Twips.h).
 #include "util/SystemPorts.h"
 
 namespace stayvo {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ui/Twips.h"
 #include "util/win32/AnsiText.h"
 
 namespace stayvo::win32 {
@@ -121,6 +122,14 @@ std::wstring WithWindowsLineBreaks(const std::wstring& text) {
     if (text[i] == L'\r' && (i + 1 >= text.size() || text[i + 1] != L'\n')) result += L'\n';
   }
   return result;
+}
+
+ScreenMetrics Win32ScreenMetrics() {
+  const HDC dc = GetDC(nullptr);
+  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+  const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return ScreenInTwips(dpiX, dpiY, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
 }  // namespace stayvo::win32

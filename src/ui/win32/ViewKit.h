@@ -3,6 +3,7 @@
 // controls laid out in pixels, fonts, tool tips and JPEG pictures.
 #include <string>
 
+#include "util/SystemPorts.h"
 #include "util/win32/Win32Api.h"
 
 namespace stayvo::win32 {
@@ -34,5 +35,9 @@ HBITMAP LoadStretchedPicture(HINSTANCE instance, int resourceId, int width, int 
 
 // Lone CRs, which the core uses as line breaks, as CR LF for DrawText.
 std::wstring WithWindowsLineBreaks(const std::wstring& text);
+
+// GetSystemMetrics in pixels, scaled by the screen's twips per pixel
+// (1440 / logical dots per inch: 15 at 96 dpi; 96 dpi when none is told).
+ScreenMetrics Win32ScreenMetrics();
 
 }  // namespace stayvo::win32

@@ -95,19 +95,6 @@ int Win32System::LocalYear() {
   return now.wYear;
 }
 
-ScreenMetrics Win32System::Screen() {
-  ScreenMetrics screen;
-  const HDC dc = GetDC(nullptr);
-  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX);
-  const int dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
-  screen.twipsPerPixelX = 1440.0 / (dpiX > 0 ? dpiX : 96);
-  screen.twipsPerPixelY = 1440.0 / (dpiY > 0 ? dpiY : 96);
-  screen.widthTwips = GetSystemMetrics(SM_CXSCREEN) * screen.twipsPerPixelX;
-  screen.heightTwips = GetSystemMetrics(SM_CYSCREEN) * screen.twipsPerPixelY;
-  return screen;
-}
-
 // The unbiased interrupt time leaves out the time the machine slept
 // (Windows 7 on); Vista's tick count counts it in.
 std::int64_t Win32System::MonotonicMilliseconds() {

@@ -3,6 +3,7 @@
 // and the screen, through kernel32 and user32. Paths go through the calls
 // ending in "W": a folder named outside the ANSI code page (a user name in
 // Cyrillic letters) is reached as it is, not as question marks.
+#include <functional>
 #include <string>
 
 #include "util/SystemPorts.h"
@@ -25,14 +26,17 @@ class Win32FileSystem : public FileSystemPort {
 
 class Win32System : public SystemPort {
  public:
+  // The screen comes from the front end (ui/win32); without one it is empty.
+  explicit Win32System(std::function<ScreenMetrics()> screen = {}) : screen_(std::move(screen)) {}
   // GetVersionExA with a zeroed 148-byte OSVERSIONINFOA.
   OsVersionRecord QueryOsVersion() override;
   double SecondsSinceMidnight() override;
   int LocalYear() override;
-  // GetSystemMetrics in pixels, scaled by the screen's twips per pixel
-  // (1440 / logical dots per inch: 15 at 96 dpi).
-  ScreenMetrics Screen() override;
+  ScreenMetrics Screen() override { return screen_ ? screen_() : ScreenMetrics{}; }
   std::int64_t MonotonicMilliseconds() override;
+
+ private:
+  std::function<ScreenMetrics()> screen_;
 };
 
 // Full path of the running executable (GetModuleFileNameW), as UTF-8.

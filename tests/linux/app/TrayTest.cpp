@@ -55,7 +55,9 @@ TEST(PicturesTest, EveryPictureIsBuiltIn) {
   // On and off must differ, also at 16 x 16.
   EXPECT_NE(pictures.ImageListIcon(2).pixmap(16).toImage(),
             pictures.ImageListIcon(3).pixmap(16).toImage());
-  for (int button : {0, 3, 5, 10}) EXPECT_FALSE(pictures.ButtonIcon(button).isNull()) << button;
+  for (int button : {0, 3, 5, 10}) {
+    EXPECT_FALSE(pictures.ButtonIcon(kOptionsLayout, button).isNull()) << button;
+  }
   // The logo and the banner come decoded at their box's size, and only they.
   for (LayoutPicture picture : {LayoutPicture::kLogo, LayoutPicture::kBanner}) {
     const QPixmap pixmap = Pictures::LayoutPixmap(picture, {46, 164});

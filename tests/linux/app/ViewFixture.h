@@ -24,7 +24,7 @@ class WindowUi : public FakeUi {
   }
   // As in the program: the icon handle is the picture's number.
   NativeHandle ImageListIcon(int picture) override { return static_cast<NativeHandle>(picture); }
-  OptionsWindow* window = nullptr;
+  QtOptionsWindow* window = nullptr;
 };
 
 struct ViewFixture {
@@ -33,7 +33,7 @@ struct ViewFixture {
                                    std::intptr_t lp) { return app.OnWindowMessage(w, m, wp, lp); });
     infoView.SetHandlers({[this](int index) { app.OnInfoButtonClick(index); },
                           [this] { app.OnInfoLogoClick(); }, [this] { app.OnInfoCloseBox(); }});
-    window = std::make_unique<OptionsWindow>(app, pictures);
+    window = std::make_unique<QtOptionsWindow>(app, pictures);
     ui.window = window.get();
   }
   ~ViewFixture() {
@@ -65,9 +65,9 @@ struct ViewFixture {
   FakeSystem system{log};
   FakeShell shell;
   QtTray tray{[this](NativeHandle icon) { return pictures.ImageListIcon(static_cast<int>(icon)); }};
-  QtInfoDialogView infoView{pictures};
+  QtInfoDialog infoView{pictures};
   Shell app{Ports{ui, network, sink, profile, registry, files, system, shell, tray, infoView}};
-  std::unique_ptr<OptionsWindow> window;
+  std::unique_ptr<QtOptionsWindow> window;
 };
 
 }  // namespace stayvo::testing
