@@ -9,6 +9,8 @@
 //   HKCU ...\Explorer\Shell Folders  "Startup" is the autostart folder
 //   HKLM ...\CurrentVersion\Run      /etc/xdg/autostart, read only
 //   any other HKCU key               $XDG_CONFIG_HOME/stayvo/registry.ini
+// The entries are kept by AutostartEntries, the other keys by RegistryKeyStore;
+// this class maps the keys onto them.
 // HKLM cannot be written (no rights), as for a user without administrative
 // rights on Windows. Key paths and value names compare without ASCII case.
 #include <map>
