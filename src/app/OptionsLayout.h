@@ -13,6 +13,7 @@ enum OptionsButton {
 };
 
 inline constexpr ControlSpec kOptionsControls[] = {
+    // Clock and date.
     {.name = "StatusBar1", .kind = ControlKind::kStatusBar, .place = {0, 172, 322, 21}},
     {.name = "Btn",
      .index = kExitButton,
@@ -20,8 +21,10 @@ inline constexpr ControlSpec kOptionsControls[] = {
      .place = {268, 88, 49, 37},
      .toolTip = "Beenden",
      .picture = LayoutPicture::kExitButton},
+    // The timer's group: the interval and its check box.
     {.name = "Frame2", .kind = ControlKind::kFrame, .place = {55, 5, 209, 97}},
-    // On the frame's top edge, in place of a caption.
+    // The "Timer aktiv" box (auto-ping on or off), on the frame's top edge
+    // in place of a caption.
     {.name = "DoPinkChk",
      .kind = ControlKind::kCheckBox,
      .parent = "Frame2",
@@ -31,18 +34,20 @@ inline constexpr ControlSpec kOptionsControls[] = {
      .kind = ControlKind::kDropDownList,
      .parent = "Frame2",
      .place = {12, 64, 53, 21}},
+    // The unit beside the interval list.
     {.name = "Label2",
      .kind = ControlKind::kLabel,
      .parent = "Frame2",
      .place = {68, 68, 36, 13},
      .text = "min:sek"},
-    // Its box reaches one pixel into the list below.
+    // The interval question; its box reaches one pixel into the list below.
     {.name = "Label1",
      .kind = ControlKind::kLabel,
      .parent = "Frame2",
      .place = {12, 16, 189, 49},
      .text = "In welchen Abständen soll das Signal zum Aufrechterhalten der Verbindung gesendet "
              "werden?"},
+    // The options group around the autostart box.
     {.name = "Frame1",
      .kind = ControlKind::kFrame,
      .place = {55, 112, 209, 53},
@@ -76,6 +81,7 @@ inline constexpr ControlSpec kOptionsControls[] = {
      .place = {340, 208, 31, 55},
      .toolTip = "Klicken Sie hier für die neuesten Nachrichten unseres Partner-Magazins ...",
      .picture = LayoutPicture::kBanner},
+    // The vendor logo down the left edge.
     {.name = "Image1",
      .kind = ControlKind::kPicture,
      .place = {4, 4, 46, 164},

@@ -86,11 +86,11 @@ class Shell : public TrayHandlers {
   void ToggleAutoPing(bool keepCheckBox);
 
   // The options window and its controls.
-  WindowModel Form1;
-  CheckBox DoPinkChk;
-  CheckBox AutoStartChk;
+  WindowModel Form1;         // the options window
+  CheckBox DoPinkChk;        // the "Timer aktiv" box: auto-ping on or off
+  CheckBox AutoStartChk;     // start with the session
   DropDownList IntervalList;
-  VisibleFlag Image2;  // the partner banner, hidden at start-up
+  VisibleFlag Image2;        // the partner banner, hidden at start-up
 
   // Shared state.
   bool AutoPingActive = false;

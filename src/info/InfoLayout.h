@@ -6,6 +6,7 @@
 namespace stayvo {
 
 inline constexpr ControlSpec kInfoControls[] = {
+    // The vendor logo down the left edge.
     {.name = "Image1",
      .kind = ControlKind::kPicture,
      .place = {90, 120, 915, 6135},
@@ -17,7 +18,7 @@ inline constexpr ControlSpec kInfoControls[] = {
      .kind = ControlKind::kLabel,
      .place = {1140, 120, 8115, 5415},
      .font = {"Arial", 9.75}},
-    // From (1140, 5580) to (9300, 5580), above the buttons.
+    // A rule from (1140, 5580) to (9300, 5580), above the buttons.
     {.name = "Line1", .kind = ControlKind::kLine, .place = {1140, 5580, 8160, 0}},
     {.name = "Btn",
      .index = kInfoUpdateButton,
