@@ -13,7 +13,7 @@ target_link_libraries(stayvo_win32_tests PRIVATE stayvo_probe_win32 stayvo_setti
 add_executable(stayvo_win32_window_tests ${CMAKE_CURRENT_LIST_DIR}/OptionsWindowTest.cpp)
 target_link_libraries(stayvo_win32_window_tests PRIVATE stayvo_app_win32 stayvo_tray_win32
                       stayvo_info_win32 GTest::gtest_main)
-target_include_directories(stayvo_win32_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+target_link_libraries(stayvo_win32_window_tests PRIVATE stayvo_test_support)
 
 add_executable(stayvo_poke ${CMAKE_CURRENT_LIST_DIR}/StayvoPoke.cpp)
 target_link_libraries(stayvo_poke PRIVATE shell32 user32 advapi32)
