@@ -7,12 +7,14 @@
 // form, a byte position to change, then the bytes of a received packet.
 #include <cstdint>
 
+#include "ForgedIcmp.h"
 #include "FuzzCheck.h"
 #include "probe/linux/IcmpPacket.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using stayvo::testing::Bytes;
+using stayvo::testing::WithIpHeader;
 
 std::uint16_t Be16(const Bytes& bytes, std::size_t offset) {
   return static_cast<std::uint16_t>(bytes[offset] << 8 | bytes[offset + 1]);
@@ -23,27 +25,7 @@ Bytes ReplyTo(std::uint16_t id, std::uint16_t sequence, const Bytes& payload) {
   Bytes reply = stayvo::BuildEchoRequest(id, sequence, payload);
   FUZZ_CHECK(reply.size() == stayvo::kIcmpHeaderSize + payload.size());
   FUZZ_CHECK(stayvo::IcmpChecksum(reply) == 0);
-  reply[0] = stayvo::kIcmpEchoReply;
-  reply[2] = reply[3] = 0;
-  const std::uint16_t checksum = stayvo::IcmpChecksum(reply);
-  reply[2] = static_cast<std::uint8_t>(checksum >> 8);
-  reply[3] = static_cast<std::uint8_t>(checksum);
-  return reply;
-}
-
-// The same reply with the IPv4 header a raw socket hands over.
-Bytes WithIpHeader(const Bytes& icmp) {
-  Bytes packet(20, 0);
-  packet[0] = 0x45;
-  const std::size_t total = packet.size() + icmp.size();
-  packet[2] = static_cast<std::uint8_t>(total >> 8);
-  packet[3] = static_cast<std::uint8_t>(total);
-  packet[8] = 64;
-  packet[9] = 1;  // ICMP
-  packet[12] = packet[16] = 127;
-  packet[15] = packet[19] = 1;
-  packet.insert(packet.end(), icmp.begin(), icmp.end());
-  return packet;
+  return stayvo::testing::Rewritten(std::move(reply), 0, stayvo::kIcmpEchoReply);
 }
 
 }  // namespace

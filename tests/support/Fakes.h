@@ -149,6 +149,13 @@ class RecordingSink : public StatusSink {
   EventLog* log_ = nullptr;
 };
 
+// Message boxes of an adapter under test, for the tests that need no full UI.
+class RecordingMessages : public MessageBoxPort {
+ public:
+  void ShowMessage(const std::string& text, MessageIcon) override { shown.push_back(text); }
+  std::vector<std::string> shown;
+};
+
 // Files held as text in memory, edited with the real profile codec.
 class FakeProfile : public ProfilePort {
  public:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Fakes.h"
 #include "settings/Autostart.h"
 #include "settings/IniSettings.h"
 #include "settings/Registry.h"
@@ -328,12 +329,6 @@ class RelocatedProgram : public Win32FileSystem {
   std::string directory_;
 };
 
-class RecordedMessages : public MessageBoxPort {
- public:
-  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
-
 class AutostartTest : public RegistryTest {
  protected:
   void SetUp() override {
@@ -359,7 +354,7 @@ class AutostartTest : public RegistryTest {
   std::string startup;
   std::string shortcut;
   RelocatedProgram files{"C:\\Program Files\\Stayvo T\xC3\xA4st"};
-  RecordedMessages messages;
+  stayvo::testing::RecordingMessages messages;
   Autostart autostart{registry, files, messages};
   CheckBox box;
 };
@@ -374,7 +369,7 @@ TEST_F(AutostartTest, TheStartupShellFolderIsReadAndExists) {
 TEST_F(AutostartTest, AReadOnlyShortcutIsReplacedByAQuotedRunValue) {
   PlaceShortcut(FILE_ATTRIBUTE_READONLY);
   autostart.InitAutoStartCheck(box);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(ShortcutThere());
   EXPECT_EQ(box.Value(), 1);
   const std::wstring exe = L"C:\\Program Files\\Stayvo T\u00E4st\\" +

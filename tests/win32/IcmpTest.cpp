@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Fakes.h"
 #include "probe/Winsock.h"
 #include "probe/win32/Win32Network.h"
 #include "util/RandomText.h"
 
 namespace stayvo::win32 {
 namespace {
-
-class RecordedMessages : public MessageBoxPort {
- public:
-  void ShowMessage(const std::string& text, MessageIcon) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -36,7 +31,7 @@ class IcmpTest : public ::testing::Test {
   void TearDown() override {
     if (target.empty()) return;
     winsock.SocketsStop();
-    EXPECT_TRUE(messages.texts.empty()) << "the sockets shut down with an error";
+    EXPECT_TRUE(messages.shown.empty()) << "the sockets shut down with an error";
   }
   // One echo with a fresh 64-letter payload; the status and the time it took.
   std::pair<std::int32_t, double> Echo(const std::string& address) {
@@ -52,7 +47,7 @@ class IcmpTest : public ::testing::Test {
 
   std::string target;
   Win32Network network;
-  RecordedMessages messages;
+  stayvo::testing::RecordingMessages messages;
   GenericWinsockModule winsock{network, messages};
   RandomGenerator random;
   std::uint32_t roundTrip = 0;

@@ -61,8 +61,7 @@ class OptionsWindowTest : public ::testing::Test {
     app = std::make_unique<Shell>(
         Ports{*options, network, sink, profile, registry, files, system, shell, tray, *info});
     options->Bind(*app);
-    info->SetHandlers({[this](int index) { app->OnInfoButtonClick(index); },
-                       [this] { app->OnInfoLogoClick(); }, [this] { app->OnInfoCloseBox(); }});
+    info->SetHandlers(app->InfoDialogHandlers());
     profile.files[iniPath()] = "[Options]\r\nInterval=16\r\n";
     files.programDirectory = "C:\\Tools";
     app->Load();

@@ -8,7 +8,7 @@ add_executable(stayvo_win32_tests
   ${CMAKE_CURRENT_LIST_DIR}/IcmpTest.cpp
 )
 target_link_libraries(stayvo_win32_tests PRIVATE stayvo_probe_win32 stayvo_settings_win32
-                      stayvo_tray_win32 stayvo_util_win32 GTest::gtest_main)
+                      stayvo_tray_win32 stayvo_util_win32 stayvo_test_support GTest::gtest_main)
 
 add_executable(stayvo_win32_window_tests ${CMAKE_CURRENT_LIST_DIR}/OptionsWindowTest.cpp)
 target_link_libraries(stayvo_win32_window_tests PRIVATE stayvo_app_win32 stayvo_tray_win32

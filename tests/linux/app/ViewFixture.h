@@ -29,10 +29,9 @@ class WindowUi : public FakeUi {
 
 struct ViewFixture {
   ViewFixture() {
-    tray.SetWindowProcedure([this](NativeHandle w, std::uint32_t m, std::uintptr_t wp,
-                                   std::intptr_t lp) { return app.OnWindowMessage(w, m, wp, lp); });
-    infoView.SetHandlers({[this](int index) { app.OnInfoButtonClick(index); },
-                          [this] { app.OnInfoLogoClick(); }, [this] { app.OnInfoCloseBox(); }});
+    // Wired as main() wires the program.
+    tray.SetWindowProcedure(app.WindowProcedure());
+    infoView.SetHandlers(app.InfoDialogHandlers());
     window = std::make_unique<QtOptionsWindow>(app, pictures);
     ui.window = window.get();
   }

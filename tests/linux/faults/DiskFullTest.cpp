@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "Fakes.h"
+#include "SkipOrRun.h"
 #include "TestSupport.h"
 #include "settings/linux/ProfileFile.h"
 
@@ -112,17 +113,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FullDisk, ::testing::ValuesIn(kExhaustions),
 }  // namespace stayvo
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (geteuid() != 0) {
-    std::printf("SKIPPED: mounting a small tmpfs needs root.\n");
-    return 77;
-  }
-  // A probe mount: containers may refuse mounts even to root.
-  stayvo::testing::TempTree probe;
-  if (mount("stayvo-probe", probe.Root().c_str(), "tmpfs", 0, "size=64k") != 0) {
-    std::printf("SKIPPED: cannot mount a tmpfs here (%s).\n", std::strerror(errno));
-    return 77;
-  }
-  umount2(probe.Root().c_str(), MNT_DETACH);
-  return RUN_ALL_TESTS();
+  return stayvo::testing::SkipOrRunAllTests(argc, argv, []() -> std::string {
+    if (geteuid() != 0) return "mounting a small tmpfs needs root";
+    // A probe mount: containers may refuse mounts even to root.
+    stayvo::testing::TempTree probe;
+    if (mount("stayvo-probe", probe.Root().c_str(), "tmpfs", 0, "size=64k") != 0) {
+      return std::string("cannot mount a tmpfs here (") + std::strerror(errno) + ")";
+    }
+    umount2(probe.Root().c_str(), MNT_DETACH);
+    return "";
+  });
 }

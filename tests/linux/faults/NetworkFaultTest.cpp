@@ -22,8 +22,10 @@
 #include <sstream>
 
 #include "Fakes.h"
+#include "ForgedIcmp.h"
+#include "Namespace.h"
+#include "SkipOrRun.h"
 #include "TestSupport.h"
-#include "probe/linux/IcmpPacket.h"
 #include "probe/linux/LinuxNetwork.h"
 
 namespace stayvo {
@@ -35,7 +37,7 @@ constexpr const char* kMinMs = "STAYVO_FAULT_MIN_MS";     // and the fault took 
 constexpr const char* kSilentDns = "STAYVO_FAULT_SILENT_DNS";
 constexpr const char* kFlood = "STAYVO_FAULT_FLOOD";
 
-using testing::RunProgram;
+using testing::NetNamespace;
 
 enum class Sockets { Datagram, Raw, None };
 
@@ -115,51 +117,16 @@ std::vector<NetFault> Faults() {
   return faults;
 }
 
-class Namespace {
- public:
-  Namespace() : name_("stayvo-fault-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
-    ok_ = RunProgram({"ip", "netns", "add", name_}).exitCode == 0 && Ip({"link", "set", "lo", "up"});
-    std::filesystem::create_directories(Etc());
-  }
-  ~Namespace() {
-    RunProgram({"ip", "netns", "del", name_});
-    std::error_code ignored;
-    std::filesystem::remove_all(Etc(), ignored);
-  }
-  Namespace(const Namespace&) = delete;
-  Namespace& operator=(const Namespace&) = delete;
-
-  bool ok() const { return ok_; }
-  const std::string& name() const { return name_; }
-  std::filesystem::path Etc() const { return std::filesystem::path("/etc/netns") / name_; }
-
-  bool Ip(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"ip", "-n", name_});
-    return RunProgram(args).exitCode == 0;
-  }
-  bool Exec(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"ip", "netns", "exec", name_});
-    return RunProgram(args).exitCode == 0;
-  }
-  bool Sysctl(const std::string& setting) const { return Exec({"sysctl", "-q", "-w", setting}); }
-
- private:
-  static inline int count_ = 0;
-  std::string name_;
-  bool ok_ = false;
-};
-
 class NetworkFault : public ::testing::TestWithParam<NetFault> {};
 
 TEST_P(NetworkFault, StatusTextsAndTheScheduleGoesOn) {
   const NetFault& fault = GetParam();
-  Namespace ns;
-  ASSERT_TRUE(ns.ok()) << "ip netns add";
-  std::ofstream(ns.Etc() / "resolv.conf") << kResolvConf;
-  std::ofstream hosts(ns.Etc() / "hosts");
-  hosts << "127.0.0.1 localhost\n";
-  if (!fault.hostsAddress.empty()) hosts << fault.hostsAddress << " " << ProbeHostName() << "\n";
-  hosts.close();
+  const NetNamespace ns(NetNamespace::UniqueName("stayvo-fault"));
+  ASSERT_TRUE(ns.created()) << "ip netns add";
+  ns.WriteEtcFile("resolv.conf", kResolvConf);
+  std::string hosts = "127.0.0.1 localhost\n";
+  if (!fault.hostsAddress.empty()) hosts += fault.hostsAddress + " " + ProbeHostName() + "\n";
+  ns.WriteEtcFile("hosts", hosts);
   for (const auto& command : fault.setup) ASSERT_TRUE(ns.Ip(command));
   if (fault.lossOnLoopback) {
     // tc netem where the kernel has it; else the namespace stops answering echoes.
@@ -170,24 +137,19 @@ TEST_P(NetworkFault, StatusTextsAndTheScheduleGoesOn) {
       std::printf("loss: no netem in this kernel; echo answers switched off instead\n");
     }
   }
-  ASSERT_TRUE(ns.Sysctl(std::string("net.ipv4.ping_group_range=") +
-                        (fault.sockets == Sockets::Datagram ? "0 2147483647" : "1 0")));
+  ASSERT_TRUE(ns.AllowPingSockets(fault.sockets == Sockets::Datagram));
 
-  std::vector<std::string> argv = {"ip", "netns", "exec", ns.name()};
+  std::vector<std::string> prefix;
   if (fault.sockets == Sockets::None) {
-    for (const char* arg : {"setpriv", "--inh-caps=-net_raw", "--bounding-set=-net_raw", "--"}) {
-      argv.push_back(arg);
-    }
+    prefix = {"setpriv", "--inh-caps=-net_raw", "--bounding-set=-net_raw", "--"};
   }
-  argv.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
-  argv.push_back("--gtest_filter=Inner.ProbesOnSchedule");
   testing::ScopedEnv expected{kInner, fault.expected};
   testing::ScopedEnv maxMs{kMaxMs, std::to_string(fault.maxMs)};
   testing::ScopedEnv minMs{kMinMs, std::to_string(fault.minMs)};
   testing::ScopedEnv silent{kSilentDns, fault.silentNameServer ? std::optional<std::string>("1")
                                                                : std::nullopt};
   testing::ScopedEnv flood{kFlood, fault.flood ? std::optional<std::string>("1") : std::nullopt};
-  const auto inner = RunProgram(argv);
+  const auto inner = testing::RunSelfInside(ns, "ProbesOnSchedule", prefix);
   EXPECT_EQ(inner.exitCode, 0) << inner.output;
   EXPECT_NE(inner.output.find("[       OK ] Inner.ProbesOnSchedule"), std::string::npos)
       << inner.output;
@@ -230,12 +192,7 @@ void ForgeReplies(std::uint16_t ourId) {
   for (std::uint32_t n = 0;; ++n) {
     for (auto& letter : letters) letter = static_cast<std::uint8_t>('A' + random() % 26);
     const auto id = static_cast<std::uint16_t>(n % 2 ? ourId : n / 2);
-    auto reply = BuildEchoRequest(id, static_cast<std::uint16_t>(random()), letters);
-    reply[0] = kIcmpEchoReply;
-    reply[2] = reply[3] = 0;
-    const std::uint16_t sum = IcmpChecksum(reply);
-    reply[2] = static_cast<std::uint8_t>(sum >> 8);
-    reply[3] = static_cast<std::uint8_t>(sum);
+    const auto reply = testing::ForgedEchoReply(id, static_cast<std::uint16_t>(random()), letters);
     sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (n % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -337,19 +294,13 @@ TEST_F(Inner, ProbesOnSchedule) {
 }  // namespace stayvo
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (std::getenv(stayvo::kInner) != nullptr) return RUN_ALL_TESTS();
-  if (geteuid() != 0) {
-    std::printf("SKIPPED: network namespaces need root.\n");
-    return 77;
-  }
-  {
-    stayvo::Namespace probe;
-    if (!probe.ok()) {
-      std::printf("SKIPPED: cannot create a network namespace (ip netns add).\n");
-      return 77;
-    }
-  }
-  if (GTEST_FLAG_GET(filter) == "*") GTEST_FLAG_SET(filter, "-Inner.*");
-  return RUN_ALL_TESTS();
+  return stayvo::testing::SkipOrRunAllTests(
+      argc, argv,
+      []() -> std::string {
+        if (geteuid() != 0) return "network namespaces need root";
+        const stayvo::testing::NetNamespace probe(
+            stayvo::testing::NetNamespace::UniqueName("stayvo-fault"));
+        return probe.created() ? "" : "cannot create a network namespace (ip netns add)";
+      },
+      stayvo::kInner);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "info/Help.h"
 #include "info/linux/XdgOpenShell.h"
@@ -63,12 +64,6 @@ std::vector<int> Children() {
   return children;
 }
 
-class NoMessages : public MessageBoxPort {
- public:
-  void ShowMessage(const std::string& text, MessageIcon) override { shown.push_back(text); }
-  std::vector<std::string> shown;
-};
-
 class XdgOpenShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,7 +95,7 @@ class XdgOpenShellTest : public ::testing::Test {
   std::filesystem::path oldDirectory;
   LinuxFileSystem files{tree.Path("app/stayvo")};
   XdgOpenShell shell;
-  NoMessages messages;
+  testing::RecordingMessages messages;
   Help help{files, shell, messages};
 };
 

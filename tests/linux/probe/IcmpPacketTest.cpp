@@ -6,50 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "ForgedIcmp.h"
 #include "probe/linux/IcmpPacket.h"
 #include "probe/linux/IcmpStatus.h"
 
 namespace stayvo {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::Rewritten;
+using testing::WithIpHeader;
 
 const Bytes kPayload(64, 'Q');
 constexpr std::uint16_t kId = 0x1234;
 constexpr std::uint16_t kSeq = 0xBEEF;
-
-// An ICMP message changed at one byte, its checksum made valid again.
-Bytes Rewritten(Bytes packet, std::size_t at, std::uint8_t value) {
-  packet[at] = value;
-  packet[2] = packet[3] = 0;
-  const std::uint16_t checksum = IcmpChecksum(packet);
-  packet[2] = static_cast<std::uint8_t>(checksum >> 8);
-  packet[3] = static_cast<std::uint8_t>(checksum);
-  return packet;
-}
-
-// The reply a host would send back: the request with type 0.
-Bytes Reply(std::uint16_t id, std::uint16_t seq, const Bytes& data) {
-  return Rewritten(BuildEchoRequest(id, seq, data), 0, kIcmpEchoReply);
-}
-
-// An IPv4 header (with optionsBytes of options) in front of an ICMP message,
-// as a raw socket delivers it.
-Bytes WithIpHeader(const Bytes& icmp, std::size_t optionsBytes = 0, std::uint8_t protocol = 1) {
-  const std::size_t headerSize = 20 + optionsBytes;
-  Bytes packet(headerSize, 0);
-  packet[0] = static_cast<std::uint8_t>(0x40 | headerSize / 4);
-  const std::size_t total = headerSize + icmp.size();
-  packet[2] = static_cast<std::uint8_t>(total >> 8);
-  packet[3] = static_cast<std::uint8_t>(total);
-  packet[8] = 64;
-  packet[9] = protocol;
-  packet[12] = packet[16] = 127;
-  packet[15] = packet[19] = 1;
-  for (std::size_t i = 20; i < headerSize; ++i) packet[i] = 1;  // NOP options
-  packet.insert(packet.end(), icmp.begin(), icmp.end());
-  return packet;
-}
 
 TEST(IcmpPacket, RequestCarriesIdSequenceDataAndAValidChecksum) {
   const Bytes request = BuildEchoRequest(kId, kSeq, kPayload);
@@ -88,15 +58,15 @@ Bytes Modified(Bytes packet, std::size_t at, std::uint8_t value) {
 Bytes CorruptPayload() {
   Bytes data = kPayload;
   data[63] = 'R';
-  return Reply(kId, kSeq, data);
+  return testing::ForgedEchoReply(kId, kSeq, data);
 }
 
 std::vector<ReplyCase> ReplyCases() {
-  const Bytes ours = Reply(kId, kSeq, kPayload);
+  const Bytes ours = testing::ForgedEchoReply(kId, kSeq, kPayload);
   Bytes ownRequest = BuildEchoRequest(kId, kSeq, kPayload);
   Bytes truncated = ours;
   truncated.pop_back();
-  Bytes longer = Reply(kId, kSeq, Bytes(65, 'Q'));
+  Bytes longer = testing::ForgedEchoReply(kId, kSeq, Bytes(65, 'Q'));
   Bytes badChecksum = Modified(ours, 3, static_cast<std::uint8_t>(ours[3] ^ 0x01));
   Bytes rawTrailing = WithIpHeader(ours);
   rawTrailing.push_back(0);  // link padding past the IP total length
@@ -109,9 +79,9 @@ std::vector<ReplyCase> ReplyCases() {
       {"PaddingPastIpTotalLengthIgnored", rawTrailing, true, true},
       {"RawPacketReadAsPingPacket", WithIpHeader(ours), false, false},
       {"PingPacketReadAsRawPacket", ours, true, false},
-      {"ForeignId", Reply(kId + 1, kSeq, kPayload), false, false},
-      {"ForeignIdOnRawSocket", WithIpHeader(Reply(0x4321, kSeq, kPayload)), true, false},
-      {"ForeignSequence", Reply(kId, kSeq - 1, kPayload), false, false},
+      {"ForeignId", testing::ForgedEchoReply(kId + 1, kSeq, kPayload), false, false},
+      {"ForeignIdOnRawSocket", WithIpHeader(testing::ForgedEchoReply(0x4321, kSeq, kPayload)), true, false},
+      {"ForeignSequence", testing::ForgedEchoReply(kId, kSeq - 1, kPayload), false, false},
       {"ForeignPayload", CorruptPayload(), false, false},
       {"ShorterPayload", truncated, false, false},
       {"LongerPayload", longer, false, false},
@@ -140,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Packets, EchoReplyParse, ::testing::ValuesIn(ReplyCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IcmpPacket, EmptyPayloadReplyMatches) {
-  EXPECT_TRUE(ParseEchoReply(Reply(kId, kSeq, {}), false, kId, kSeq, {}));
-  EXPECT_FALSE(ParseEchoReply(Reply(kId, kSeq, Bytes{'A'}), false, kId, kSeq, {}));
+  EXPECT_TRUE(ParseEchoReply(testing::ForgedEchoReply(kId, kSeq, {}), false, kId, kSeq, {}));
+  EXPECT_FALSE(ParseEchoReply(testing::ForgedEchoReply(kId, kSeq, Bytes{'A'}), false, kId, kSeq, {}));
 }
 
 TEST(IcmpPacket, ErrorBelongsToOurRequestOnlyByItsIdAndSequence) {
@@ -152,7 +122,7 @@ TEST(IcmpPacket, ErrorBelongsToOurRequestOnlyByItsIdAndSequence) {
   EXPECT_TRUE(ErrorConcernsRequest({}, kId, kSeq)) << "a local error carries no packet";
   EXPECT_FALSE(ErrorConcernsRequest(BuildEchoRequest(kId + 1, kSeq, kPayload), kId, kSeq));
   EXPECT_FALSE(ErrorConcernsRequest(BuildEchoRequest(kId, kSeq + 1, kPayload), kId, kSeq));
-  EXPECT_FALSE(ErrorConcernsRequest(Reply(kId, kSeq, kPayload), kId, kSeq));
+  EXPECT_FALSE(ErrorConcernsRequest(testing::ForgedEchoReply(kId, kSeq, kPayload), kId, kSeq));
   EXPECT_FALSE(ErrorConcernsRequest(Bytes(firstEight.begin(), firstEight.begin() + 7), kId, kSeq));
 }
 

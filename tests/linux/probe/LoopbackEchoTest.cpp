@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "EchoHelpers.h"
+#include "Fakes.h"
+#include "SkipOrRun.h"
 #include "probe/Probe.h"
 #include "probe/Winsock.h"
 
@@ -13,11 +15,6 @@ namespace stayvo {
 namespace {
 
 using testing::Echo;
-
-struct NoMessages : MessageBoxPort {
-  void ShowMessage(const std::string& text, MessageIcon) override { shown.push_back(text); }
-  std::vector<std::string> shown;
-};
 
 std::string Letters(std::size_t count) {
   std::string text;
@@ -45,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(DataSizes, LoopbackEcho, ::testing::Values(64, 0, 1, 25
 
 TEST(LoopbackEchoCore, IcmpEchoOverLinuxNetworkReportsSuccess) {
   LinuxNetwork network;
-  NoMessages messages;
+  testing::RecordingMessages messages;
   GenericWinsockModule winsock(network, messages);
   ASSERT_TRUE(winsock.SocketsStart());
   EchoReply reply{};
@@ -72,15 +69,14 @@ TEST(LoopbackEchoCore, ClosedOrMissingHandleIsAFailureNotAReply) {
 }  // namespace stayvo
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  stayvo::LinuxNetwork network;
-  const stayvo::IcmpHandle handle = network.IcmpCreateFile();
-  if (handle == 0) {
-    std::printf(
-        "SKIPPED: no ICMP socket here. Run as root, or allow ping sockets for your group "
-        "(sysctl net.ipv4.ping_group_range).\n");
-    return 77;
-  }
-  network.IcmpCloseHandle(handle);
-  return RUN_ALL_TESTS();
+  return stayvo::testing::SkipOrRunAllTests(argc, argv, []() -> std::string {
+    stayvo::LinuxNetwork network;
+    const stayvo::IcmpHandle handle = network.IcmpCreateFile();
+    if (handle == 0) {
+      return "no ICMP socket here. Run as root, or allow ping sockets for your group "
+             "(sysctl net.ipv4.ping_group_range)";
+    }
+    network.IcmpCloseHandle(handle);
+    return "";
+  });
 }

@@ -32,6 +32,10 @@
 #include <vector>
 
 #include "EchoHelpers.h"
+#include "Fakes.h"
+#include "ForgedIcmp.h"
+#include "Namespace.h"
+#include "SkipOrRun.h"
 #include "probe/Probe.h"
 #include "probe/Winsock.h"
 #include "probe/linux/IcmpPacket.h"
@@ -42,92 +46,10 @@ namespace {
 using testing::Echo;
 using testing::EchoOutcome;
 using testing::KindName;
+using testing::NetNamespace;
+using testing::RunProgram;
 
 constexpr const char* kInnerEnv = "STAYVO_PROBE_INNER";
-
-// Runs argv (no shell); returns the exit code, -1 when it could not run.
-int Run(const std::vector<std::string>& argv, std::string* output = nullptr,
-        const std::string& innerValue = "") {
-  int pipeFds[2] = {-1, -1};
-  if (output != nullptr && pipe(pipeFds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (output != nullptr) {
-      dup2(pipeFds[1], STDOUT_FILENO);
-      dup2(pipeFds[1], STDERR_FILENO);
-      close(pipeFds[0]);
-      close(pipeFds[1]);
-    }
-    if (!innerValue.empty()) setenv(kInnerEnv, innerValue.c_str(), 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  if (output != nullptr) {
-    close(pipeFds[1]);
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], chunk, sizeof chunk)) > 0)
-      output->append(chunk, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class NetNamespace {
- public:
-  explicit NetNamespace(std::string name) : name_(std::move(name)) {
-    created_ = Run({"ip", "netns", "add", name_}) == 0;
-    if (created_) created_ = Ip({"link", "set", "lo", "up"});
-  }
-  ~NetNamespace() {
-    if (created_) Run({"ip", "netns", "del", name_});
-    std::error_code ignored;
-    std::filesystem::remove_all(EtcDir(), ignored);
-  }
-  NetNamespace(const NetNamespace&) = delete;
-  NetNamespace& operator=(const NetNamespace&) = delete;
-
-  bool created() const { return created_; }
-  const std::string& name() const { return name_; }
-
-  bool Ip(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"ip", "-n", name_});
-    return Run(args) == 0;
-  }
-  bool Sysctl(const std::string& setting) const {
-    return Run({"ip", "netns", "exec", name_, "sysctl", "-q", "-w", setting}) == 0;
-  }
-  void AllowPingSockets(bool allowed) const {
-    ASSERT_TRUE(
-        Sysctl(std::string("net.ipv4.ping_group_range=") + (allowed ? "0 2147483647" : "1 0")));
-  }
-  // Files that `ip netns exec` puts in place of the ones under /etc.
-  std::filesystem::path EtcDir() const { return std::filesystem::path("/etc/netns") / name_; }
-
-  // Runs f on a thread that has joined this namespace.
-  template <class F>
-  auto Inside(F f) const -> decltype(f()) {
-    auto task = std::packaged_task<decltype(f())()>([this, f]() {
-      const int fd = open(("/run/netns/" + name_).c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) std::abort();
-      close(fd);
-      return f();
-    });
-    auto result = task.get_future();
-    std::thread(std::move(task)).join();
-    return result.get();
-  }
-
- private:
-  std::string name_;
-  bool created_ = false;
-};
 
 struct Topology {
   std::unique_ptr<NetNamespace> a, b, c;
@@ -154,8 +76,9 @@ struct Topology {
       }
     }
     if (!c->Sysctl("net.ipv4.icmp_echo_ignore_all=1")) return Fail("sysctl icmp_echo_ignore_all");
-    if (Run({"ip", "link", "add", "va", "netns", a->name(), "type", "veth", "peer", "name", "vb",
-             "netns", b->name()}) != 0) {
+    if (RunProgram({"ip", "link", "add", "va", "netns", a->name(), "type", "veth", "peer", "name",
+                    "vb", "netns", b->name()})
+            .exitCode != 0) {
       problem = "no veth support";
       return false;
     }
@@ -219,7 +142,7 @@ TEST_P(NamespaceEcho, StatusInTheRecord) {
   // Named copies rather than a structured binding: lambdas capture them.
   const IcmpSocketKind kind = std::get<0>(GetParam());
   const EchoCase c = std::get<1>(GetParam());
-  topology->a->AllowPingSockets(kind == IcmpSocketKind::Datagram);
+  ASSERT_TRUE(topology->a->AllowPingSockets(kind == IcmpSocketKind::Datagram));
   const EchoOutcome outcome = topology->a->Inside([&] { return Echo(c.destination, kPayload); });
   ASSERT_EQ(outcome.kind, kind);
   EXPECT_EQ(outcome.status, c.status) << EchoStatusText(static_cast<std::int32_t>(outcome.status));
@@ -273,7 +196,7 @@ class ForgedReply : public ::testing::TestWithParam<std::tuple<IcmpSocketKind, F
 TEST_P(ForgedReply, OnlyTheExactReplyCounts) {
   const auto [kind, forgery] = GetParam();
   const NetNamespace& c = *topology->c;
-  c.AllowPingSockets(kind == IcmpSocketKind::Datagram);
+  ASSERT_TRUE(c.AllowPingSockets(kind == IcmpSocketKind::Datagram));
 
   std::promise<void> listening;
   auto forged = std::async(std::launch::async, [&, forgery = forgery]() {
@@ -297,14 +220,9 @@ TEST_P(ForgedReply, OnlyTheExactReplyCounts) {
         std::vector<std::uint8_t> data(packet.begin() + static_cast<long>(ip) + 8,
                                        packet.begin() + size);
         if (!forgery.samePayload) data.back() ^= 0x20;
-        auto reply =
-            BuildEchoRequest(static_cast<std::uint16_t>(id + forgery.idDelta),
-                             static_cast<std::uint16_t>(seq + forgery.sequenceDelta), data);
-        reply[0] = kIcmpEchoReply;
-        reply[2] = reply[3] = 0;
-        const std::uint16_t sum = IcmpChecksum(reply);
-        reply[2] = static_cast<std::uint8_t>(sum >> 8);
-        reply[3] = static_cast<std::uint8_t>(sum);
+        const auto reply = testing::ForgedEchoReply(
+            static_cast<std::uint16_t>(id + forgery.idDelta),
+            static_cast<std::uint16_t>(seq + forgery.sequenceDelta), data);
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -335,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Forgeries, ForgedReply,
 // crowds ours out before the wait ends.
 TEST(RawSocketFilter, QueuesOnlyRepliesWithOurIdentifier) {
   const NetNamespace& c = *topology->c;
-  c.AllowPingSockets(false);
+  ASSERT_TRUE(c.AllowPingSockets(false));
   const auto ourId = static_cast<std::uint16_t>(getpid());
   const auto queued = c.Inside([&]() -> int {
     LinuxNetwork network;
@@ -349,12 +267,7 @@ TEST(RawSocketFilter, QueuesOnlyRepliesWithOurIdentifier) {
     for (int n = 0; n < 200; ++n) {
       const auto id = static_cast<std::uint16_t>(n % 50 == 0 ? ourId : ourId + 1 + n);
       const std::vector<std::uint8_t> letters(kPayload.begin(), kPayload.end());
-      auto reply = BuildEchoRequest(id, static_cast<std::uint16_t>(n), letters);
-      reply[0] = kIcmpEchoReply;
-      reply[2] = reply[3] = 0;
-      const std::uint16_t sum = IcmpChecksum(reply);
-      reply[2] = static_cast<std::uint8_t>(sum >> 8);
-      reply[3] = static_cast<std::uint8_t>(sum);
+      const auto reply = testing::ForgedEchoReply(id, static_cast<std::uint16_t>(n), letters);
       sendto(forger, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&to),
              sizeof to);
     }
@@ -375,14 +288,10 @@ TEST(RawSocketFilter, QueuesOnlyRepliesWithOurIdentifier) {
 // command prefix, with one Inner test selected.
 void RunInner(const std::string& test, const std::string& value,
               const std::vector<std::string>& prefix = {}) {
-  std::vector<std::string> argv = {"ip", "netns", "exec", topology->a->name()};
-  argv.insert(argv.end(), prefix.begin(), prefix.end());
-  argv.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
-  argv.push_back("--gtest_filter=Inner." + test);
-  std::string output;
-  const int code = Run(argv, &output, value);
-  EXPECT_EQ(code, 0) << output;
-  EXPECT_NE(output.find("[       OK ] Inner." + test), std::string::npos) << output;
+  const testing::ScopedEnv inner{kInnerEnv, value};
+  const auto run = testing::RunSelfInside(*topology->a, test, prefix);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("[       OK ] Inner." + test), std::string::npos) << run.output;
 }
 
 class HostsFile : public ::testing::Test {
@@ -404,7 +313,7 @@ class HostsFile : public ::testing::Test {
 class FullChain : public HostsFile, public ::testing::WithParamInterface<IcmpSocketKind> {};
 
 TEST_P(FullChain, ProbeReportsTheReplyOfTheMappedHost) {
-  topology->a->AllowPingSockets(GetParam() == IcmpSocketKind::Datagram);
+  ASSERT_TRUE(topology->a->AllowPingSockets(GetParam() == IcmpSocketKind::Datagram));
   RunInner("FullChain", KindName(GetParam()));
 }
 
@@ -412,22 +321,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FullChain, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(KindName(info.param)); });
 
 TEST_F(HostsFile, WithoutAnyIcmpSocketTheEchoIsAGeneralFailure) {
-  topology->a->AllowPingSockets(false);
+  ASSERT_TRUE(topology->a->AllowPingSockets(false));
   RunInner("NoIcmpSocket", "None",
            {"setpriv", "--inh-caps=-net_raw", "--bounding-set=-net_raw", "--"});
 }
 
 // The halves that run inside namespace A; skipped in a normal run.
-struct RecordingSink : StatusSink {
-  void StatusOut(const std::string& text) override { texts.push_back(text); }
-  std::vector<std::string> texts;
-};
-
-struct RecordingMessages : MessageBoxPort {
-  void ShowMessage(const std::string& text, MessageIcon) override { shown.push_back(text); }
-  std::vector<std::string> shown;
-};
-
 class Inner : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -450,10 +349,10 @@ TEST_F(Inner, FullChain) {
   EXPECT_EQ(network.LookupHost("stayvo-v6only.test"), std::nullopt);
   EXPECT_EQ(network.LookupHost("stayvo-unknown.test"), std::nullopt);
 
-  RecordingMessages messages;
+  testing::RecordingMessages messages;
   GenericWinsockModule winsock(network, messages);
   RandomGenerator random;
-  RecordingSink sink;
+  testing::RecordingSink sink;
   Probe(winsock, random, sink).ProbeOnce();
   ASSERT_EQ(sink.texts.size(), 2u);
   EXPECT_EQ(sink.texts[0], "");
@@ -465,10 +364,10 @@ TEST_F(Inner, FullChain) {
 TEST_F(Inner, NoIcmpSocket) {
   LinuxNetwork network;
   ASSERT_EQ(network.IcmpCreateFile(), 0u) << "CAP_NET_RAW and ping sockets should both be gone";
-  RecordingMessages messages;
+  testing::RecordingMessages messages;
   GenericWinsockModule winsock(network, messages);
   RandomGenerator random;
-  RecordingSink sink;
+  testing::RecordingSink sink;
   Probe(winsock, random, sink).ProbeOnce();
   EXPECT_EQ(sink.texts, (std::vector<std::string>{"", "11050   [ ip general failure ]"}));
 }
@@ -477,18 +376,14 @@ TEST_F(Inner, NoIcmpSocket) {
 }  // namespace stayvo
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (std::getenv(stayvo::kInnerEnv) != nullptr) return RUN_ALL_TESTS();
-  if (geteuid() != 0) {
-    std::printf("SKIPPED: network namespaces need root.\n");
-    return 77;
-  }
   stayvo::Topology topology;
-  if (!topology.Build()) {
-    std::printf("SKIPPED: %s.\n", topology.problem.c_str());
-    return 77;
-  }
-  stayvo::topology = &topology;
-  if (GTEST_FLAG_GET(filter) == "*") GTEST_FLAG_SET(filter, "-Inner.*");
-  return RUN_ALL_TESTS();
+  return stayvo::testing::SkipOrRunAllTests(
+      argc, argv,
+      [&]() -> std::string {
+        if (geteuid() != 0) return "network namespaces need root";
+        if (!topology.Build()) return topology.problem;
+        stayvo::topology = &topology;
+        return "";
+      },
+      stayvo::kInnerEnv);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "ui/Controls.h"
 #include "settings/Autostart.h"
@@ -20,12 +21,6 @@ using testing::TempTree;
 
 const std::string kRun = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-class RecordedMessages : public MessageBoxPort {
- public:
-  void ShowMessage(const std::string& text, MessageIcon) override { shown.push_back(text); }
-  std::vector<std::string> shown;
-};
-
 // The program's autostart part as it runs at start-up: the check box wired
 // to ApplyAutoStartCheck, over the real file system and registry adapters.
 struct Program {
@@ -35,7 +30,7 @@ struct Program {
     autostart.InitAutoStartCheck(box);
   }
   LinuxFileSystem files;
-  RecordedMessages messages;
+  testing::RecordingMessages messages;
   Autostart autostart;
   CheckBox box;
 };
