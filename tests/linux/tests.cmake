@@ -2,7 +2,5 @@
 # namespaces or a display exit with 77 when those are missing; ctest counts
 # them as skipped.
 foreach(dir util probe settings info app e2e install faults)
-  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/${dir} ${CMAKE_BINARY_DIR}/tests/linux/${dir})
-  endif()
+  add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/${dir} ${CMAKE_BINARY_DIR}/tests/linux/${dir})
 endforeach()
