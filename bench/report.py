@@ -96,11 +96,19 @@ def cmd_table(args):
     if have("idle_cpu_s_per_h"):
         value = float(results["idle_cpu_s_per_h"])
         row("CPU of the idle program over %s s, s per hour" % minutes, fmt(value, 3), "—",
-            "≤ 0.3 s per hour", value <= 0.3)
-    if have("idle_wakeups_per_s"):
-        value = float(results["idle_wakeups_per_s"])
-        row("wake-ups of the idle program (all threads), per s", fmt(value, 2), "—",
-            "none beyond the 1 s tick (≤ 1 per s)", value <= 1.05)
+            "≤ 0.05 s per hour", value <= 0.05)
+    if have("idle_wakeups"):
+        count = int(results["idle_wakeups"])
+        row("wake-ups of the program with auto-ping off (all threads) in %s s" % minutes,
+            str(count), "—", "0 a minute", count * 60 < 0.5 * float(minutes))
+    if have("slow_wakeups"):
+        count = int(results["slow_wakeups"])
+        row("wake-ups at 30:00 (all threads) in %s s, no probe due" % minutes, str(count), "—",
+            "0 a minute", count * 60 < 0.5 * float(minutes))
+    if have("probing_wakeups_per_probe"):
+        value = float(results["probing_wakeups_per_probe"])
+        row("wake-ups per probe (all threads), echo every second", fmt(value, 1), "—",
+            "a few (6: timer, worker, lookup helper, lookup done, reply, hand-back)", value <= 6.5)
     if have("probe_cpu_ms", "ping_cpu_ms"):
         ours, peer = float(results["probe_cpu_ms"]), float(results["ping_cpu_ms"])
         row("CPU with an echo every second over %s s, ms" % minutes, fmt(ours),

@@ -36,7 +36,10 @@ struct LookupDeadline::Helper {
       self->result = found;
       self->finished = true;
       self->busy = false;
+      // Woken after the lock is free, the waiter does not block on it again.
+      lock.unlock();
       self->changed.notify_all();
+      lock.lock();
     }
   }
 };
@@ -65,7 +68,9 @@ std::optional<std::array<std::uint8_t, 4>> LookupDeadline::LookupHost(const std:
   helper_->result.reset();
   helper_->requested = true;
   helper_->busy = true;
+  lock.unlock();
   helper_->changed.notify_all();
+  lock.lock();
   const bool finished = helper_->changed.wait_for(
       lock, deadline_, [&] { return helper_->finished || helper_->cancelled; });
   if (!finished || !helper_->finished) return std::nullopt;
