@@ -37,13 +37,12 @@ cat >"$CONF/xfce4-panel.xml" <<'EOT'
 EOT
 # A session bus on a file socket: abstract sockets do not reach into the namespace.
 BUS="unix:path=$TMP/session-bus"
-desktop_env() {
-  env -u SESSION_MANAGER HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" XDG_RUNTIME_DIR="$TMP/runtime" \
-    DBUS_SESSION_BUS_ADDRESS="$BUS" "$@"
-}
-background desktop_env dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
+# The bus and what it starts (xfconfd) see the same home as the panel.
+DESKTOP_ENV=(env -u SESSION_MANAGER HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config"
+  XDG_RUNTIME_DIR="$TMP/runtime" DBUS_SESSION_BUS_ADDRESS="$BUS")
+background "${DESKTOP_ENV[@]}" dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
 wait_for 5 test -S "$TMP/session-bus" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
-background desktop_env xfce4-panel --disable-wm-check >"$TMP/panel.log" 2>&1
+background "${DESKTOP_ENV[@]}" xfce4-panel --disable-wm-check >"$TMP/panel.log" 2>&1
 watcher() {  # watcher property
   gdbus call --address "$BUS" --dest org.kde.StatusNotifierWatcher \
     --object-path /StatusNotifierWatcher \
