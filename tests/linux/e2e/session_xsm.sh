@@ -1,18 +1,22 @@
 #!/bin/bash
 # The real program in a real XSMP session (xsm): a checkpoint from xsm's
-# dialog (save type "Both", as a log-out asks) and one from its signal leave
-# the program running with its icon and its echoes; the session's end, xsm's
-# shutdown, ends it cleanly and removes the icon. xsm's protocol trace shows
-# that each save request reached the program and was answered.
+# dialog (save type "Both", as a log-out asks), one from its signal and a
+# log-out that another client cancels leave the program running with its
+# icon and its echoes; the session's end, xsm's shutdown, ends it cleanly
+# and removes the icon. xsm's protocol trace shows that each request reached
+# the program and was answered.
+# usage: session_xsm.sh path/to/stayvo path/to/logout_canceller
 source "$(dirname "$0")/lib.sh"
+CANCELLER=${2:-}
 require Xvfb trayer xsm iceauth stdbuf xdotool xwininfo tcpdump ip
+[ -x "$CANCELLER" ] || skip "no logout_canceller (libsm-dev is not installed)"
 setup
 start_x
 start_tray
 make_namespace
 write_ini 0 1
 
-# Manager and program share HOME and XDG_RUNTIME_DIR: that is where ICE looks
+# Manager and clients share HOME and XDG_RUNTIME_DIR: that is where ICE looks
 # for the manager's authority file. The start-up file replaces xsm's default
 # clients (a window manager and smproxy) with nothing.
 echo true >"$TMP/home/.xsmstartup"
@@ -27,19 +31,28 @@ ip netns exec "$NETNS" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SESSION_MANAGER
   "$TMP/prog/stayvo" >>"$TMP/app.log" 2>&1 &
 APP=$!
 
-# saves_done: how many save requests the program has answered.
-saves_done() { grep -c 'received SAVE YOURSELF DONE \[Success = True\]' "$TMP/xsm.log"; }
-at_least() { [ "$("$2")" -ge "$1" ]; }
 check "the tray icon appears" wait_for 10 has_tray_icon
 # xsm asks every client that joins for a first save.
-check "the program joins the session and answers its first save request" wait_for 10 at_least 1 saves_done
+joined() { grep -q 'received SAVE YOURSELF DONE' "$TMP/xsm.log"; }
+check "the program joins the session and answers its first save request" wait_for 10 joined
 CLIENT=$(sed -n 's/.*sent REGISTER CLIENT REPLY \[Client Id = \(.*\)\]/\1/p' "$TMP/xsm.log")
+# saves_done: how many save requests the program has answered.
+saves_done() { grep -c "Client Id = $CLIENT, received SAVE YOURSELF DONE \[Success = True\]" "$TMP/xsm.log"; }
+at_least() { [ "$("$2")" -ge "$1" ]; }
+sent_to_program() { grep -q "Client Id = $CLIENT, sent $1" "$TMP/xsm.log"; }
+runs_on() {  # runs_on after-what
+  sleep 0.5
+  check "after $1 the program runs on" app_running
+  check "after $1 the icon stays" has_tray_icon
+  read -r sent letters < <(echoes 3)
+  check "after $1 the echoes go on (saw $sent in 3 s)" in_range "$sent" 2 4
+}
 
 xsm_window() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
-click_in() {  # click_in window-name x% y%: xsm's windows have no frames
+click_in() {  # click_in window-name x% y% [button action]: xsm's windows have no frames
   local x y w h m
   read -r x y w h m < <(geometry "$(xsm_window "$1")")
-  xdotool mousemove $((x + w * $2 / 100)) $((y + h * $3 / 100)) sleep 0.2 click 1
+  xdotool mousemove $((x + w * $2 / 100)) $((y + h * $3 / 100)) sleep 0.2 "${4:-click}" 1
 }
 # The main window's Checkpoint button (bottom left of its four), then in its
 # dialog a session name (typed with the pointer on the field: without a
@@ -51,23 +64,35 @@ wait_for 5 xsm_window Checkpoint >/dev/null
 click_in Checkpoint 58 12
 xdotool type --delay 50 probe
 click_in Checkpoint 19 89
-check "xsm's dialog sent the program a save request of type Both" wait_for 5 grep -q \
-  "Client Id = $CLIENT, sent SAVE YOURSELF \[Save Type = Both, Shutdown = False" "$TMP/xsm.log"
-check "the program answered it and xsm completed the checkpoint" wait_for 5 bash -c \
-  "[ \$(grep -c 'received SAVE YOURSELF DONE \[Success = True\]' '$TMP/xsm.log') -ge 2 ] &&
-   grep -q 'Client Id = $CLIENT, sent SAVE COMPLETE' '$TMP/xsm.log'"
+check "xsm's dialog sent the program a save request of type Both" wait_for 5 \
+  sent_to_program "SAVE YOURSELF \[Save Type = Both, Shutdown = False"
+checkpoint_done() { at_least 2 saves_done && sent_to_program "SAVE COMPLETE"; }
+check "the program answered it and xsm completed the checkpoint" wait_for 5 checkpoint_done
 kill -USR1 "$XSM"
 check "a checkpoint on xsm's signal was answered as well" wait_for 5 at_least 3 saves_done
-sleep 0.5
-check "after the save requests the program runs on" app_running
-check "after the save requests the icon stays" has_tray_icon
-read -r sent letters < <(echoes 3)
-check "after the save requests the echoes go on (saw $sent in 3 s)" in_range "$sent" 2 4
+runs_on "the checkpoints"
+
+# A log-out that another client cancels: xsm's Shutdown menu (pressed on
+# the button, released on its first entry "With Checkpoint"), then the
+# dialog's Shutdown button where the Checkpoint button was.
+background env HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/runtime" SESSION_MANAGER="$MANAGER" \
+  "$CANCELLER" >"$TMP/canceller.log" 2>&1
+wait_for 5 grep -q joined "$TMP/canceller.log" || { echo "FAIL: the canceller did not join"; exit 1; }
+read -r x y w h m < <(geometry "$(xsm_window 'xsm: probe')")
+xdotool mousemove $((x + w * 70 / 100)) $((y + h * 74 / 100)) sleep 0.2 mousedown 1 sleep 0.5 \
+  mousemove $((x + w * 70 / 100)) $((y + h + 11)) sleep 0.2 mouseup 1
+wait_for 5 xsm_window Shutdown >/dev/null
+click_in Shutdown 19 89
+check "xsm asked the program to save for a log-out" wait_for 5 \
+  sent_to_program "SAVE YOURSELF \[Save Type = Both, Shutdown = True"
+check "the other client cancelled it" wait_for 5 grep -q cancelled "$TMP/canceller.log"
+check "xsm told the program the log-out is cancelled" wait_for 5 sent_to_program "SHUTDOWN CANCELLED"
+runs_on "the cancelled log-out"
 
 # xsm ends the session on SIGTERM: a save request with shutdown, then "die".
 kill -TERM "$XSM"
 check "the session's end ends the program cleanly" app_ended 15
-check "xsm told the program to end" grep -q "Client Id = $CLIENT, sent DIE" "$TMP/xsm.log"
+check "xsm told the program to end" sent_to_program DIE
 check "the session's end removed the icon" no_tray_icon
 [ "$FAILURES" -gt 0 ] && sed 's/^/  xsm | /' "$TMP/xsm.log"
 finish
