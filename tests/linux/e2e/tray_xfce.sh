@@ -48,11 +48,13 @@ watcher() {  # watcher property
     --object-path /StatusNotifierWatcher \
     --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
 }
-wait_for 15 bash -c "$(declare -f watcher); BUS='$BUS'; watcher IsStatusNotifierHostRegistered | grep -q true" ||
+host_up() { watcher IsStatusNotifierHostRegistered | grep -q true; }
+wait_for 15 host_up ||
   { echo "FAIL: the panel's tray did not come up"; sed 's/^/  | /' "$TMP/panel.log"; exit 1; }
 
 start_app "$BUS"
 has_item() { watcher RegisteredStatusNotifierItems | grep -q StatusNotifierItem; }
+no_item() { ! has_item; }
 check "the program's item is registered with the panel" wait_for 10 has_item
 # The tray plugin's own window, the program's icon its only content.
 panel_icon() {
@@ -75,16 +77,17 @@ lamp() {  # which lamp the panel shows lit: red or green
 }
 wait_for 5 panel_icon >/dev/null
 ICON=$(panel_icon)
+no_options_window() { ! xdotool search --onlyvisible --class stayvo >/dev/null; }
 sleep 0.5
 check "the panel shows the green lamp" test "$(lamp)" = green
 read -r sent letters < <(echoes 3)
 check "auto-ping is on from the start (saw $sent echoes in 3 s)" in_range "$sent" 2 4
 
-check "the options window is hidden before" bash -c "! xdotool search --onlyvisible --class stayvo >/dev/null"
+check "the options window is hidden before" no_options_window
 xdotool mousemove --window "$ICON" 11 16 click 3
 check "a right click on the icon shows the options window" wait_for 5 has_options_window
-check "beside the panel's menu of the item" wait_for 2 bash -c \
-  "xdotool search --onlyvisible --name '^wrapper-2.0$' | grep -vx '$ICON' >/dev/null"
+menu_shown() { xdotool search --onlyvisible --name '^wrapper-2.0$' | grep -vqx "$ICON"; }
+check "beside the panel's menu of the item" wait_for 2 menu_shown
 # The menu holds the pointer and keyboard until it is closed.
 xdotool key Escape
 sleep 0.5
@@ -98,5 +101,5 @@ check "the panel shows the red lamp" test "$(lamp)" = red
 
 kill -TERM "$APP"
 check "SIGTERM ends the program cleanly" app_ended 5
-check "its item leaves the panel" wait_for 5 bash -c "$(declare -f watcher); BUS='$BUS'; ! watcher RegisteredStatusNotifierItems | grep -q StatusNotifierItem"
+check "its item leaves the panel" wait_for 5 no_item
 finish
