@@ -21,8 +21,9 @@ STAYVO_TEST_PACKAGES=(
   # A desktop style with other metrics, a screen reader's view, a Wayland
   # compositor without a screen.
   adwaita-qt6 at-spi2-core gir1.2-atspi-2.0 weston
-  # Real tray hosts and a real session manager for the end-to-end runs.
-  xfce4-panel x11-session-utils x11-xserver-utils
+  # Real tray hosts and a real session manager for the end-to-end runs, and
+  # the session library for a test client that cancels a log-out.
+  xfce4-panel x11-session-utils x11-xserver-utils libsm-dev
 )
 
 # Windows cross build, run under Wine (i386).
