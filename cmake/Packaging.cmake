@@ -35,13 +35,18 @@ if(WIN32)
   set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
   set(CPACK_NSIS_CONTACT "team@quorva.example")
   set(CPACK_NSIS_MODIFY_PATH OFF)
-  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # An update installs over the old files: an uninstall first would take the
+  # settings file an admin put beside the program.
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
   # The Start-menu entry: Stayvo.exe lies at the top of the program folder.
   set(CPACK_PACKAGE_EXECUTABLES "Stayvo;Stayvo")
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
-  # The autostart value the program wrote for the user who uninstalls it.
+  # The autostart value the program wrote for the user who uninstalls it, and
+  # the settings file beside the program, so that the folder goes too.
   set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
-      "DeleteRegValue HKCU 'Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Run' 'Stayvo'")
+      "DeleteRegValue HKCU 'Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Run' 'Stayvo'\n"
+      "  Delete '$INSTDIR\\\\Stayvo.ini'")
+  string(JOIN "" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS ${CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS})
 else()
   install(TARGETS stayvo RUNTIME DESTINATION lib/stayvo)
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/hilfe" DESTINATION lib/stayvo)

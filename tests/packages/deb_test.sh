@@ -89,8 +89,13 @@ depends=$(dpkg-deb -f "$deb" Depends)
 check "depends on xdg-utils and Qt's libraries ($depends)" \
   bash -c "grep -q 'xdg-utils' <<<'$depends' && grep -q 'libqt6widgets6' <<<'$depends'"
 check "recommends qt6-wayland" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
-check "the version is the project's" test "$(dpkg-deb -f "$deb" Version)" = \
-  "$(basename "$deb" | cut -d_ -f2)"
+version=$(dpkg-deb -f "$deb" Version)
+check "the file name carries the package's version $version" \
+  test "$(basename "$deb" | cut -d_ -f2)" = "$version"
+check "the AppStream release is $version" grep -qF "<release version=\"$version\"" "$metainfo"
+check "the man page is of $version" grep -qF "Stayvo $version" <<<"$man_page"
+check "the changelog's entry is $version" \
+  bash -c "zcat '$contents/usr/share/doc/stayvo/changelog.gz' | head -n1 | grep -qF 'stayvo ($version)'"
 
 # --- A throw-away system: an overlay over / with its upper layer in a tmpfs.
 mkdir -p "$TMP/layer" "$root"
