@@ -37,6 +37,17 @@ STAYVO_WINDOWS_PACKAGES=(
   libxi6:i386 libxfixes3:i386 libxcomposite1:i386
 )
 
+# Packages (scripts/package): dependencies of the .deb, the Windows installer.
+STAYVO_PACKAGE_PACKAGES=(
+  dpkg-dev nsis
+)
+
+# Checks of the packages: Debian's package checker, AppStream and menu-entry
+# validators; unzip for the portable zip.
+STAYVO_PACKAGE_TEST_PACKAGES=(
+  lintian appstream desktop-file-utils unzip
+)
+
 # Benchmarks (xwatch's X library comes with the test packages).
 STAYVO_BENCH_PACKAGES=(
   libbenchmark-dev
