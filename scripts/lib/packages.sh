@@ -21,8 +21,9 @@ STAYVO_TEST_PACKAGES=(
   # A desktop style with other metrics, a screen reader's view, a Wayland
   # compositor without a screen.
   adwaita-qt6 at-spi2-core gir1.2-atspi-2.0 weston
-  # Real tray hosts and a real session manager for the end-to-end runs.
-  xfce4-panel x11-session-utils x11-xserver-utils
+  # Real tray hosts and a real session manager for the end-to-end runs, and
+  # the session library for a test client that cancels a log-out.
+  xfce4-panel x11-session-utils x11-xserver-utils libsm-dev
 )
 
 # Windows cross build, run under Wine (i386).
@@ -34,6 +35,17 @@ STAYVO_WINDOWS_PACKAGES=(
   # and screens.
   fonts-wine libxrender1:i386 libxcursor1:i386 libxrandr2:i386 libxinerama1:i386
   libxi6:i386 libxfixes3:i386 libxcomposite1:i386
+)
+
+# Packages (scripts/package): dependencies of the .deb, the Windows installer.
+STAYVO_PACKAGE_PACKAGES=(
+  dpkg-dev nsis
+)
+
+# Checks of the packages: Debian's package checker, AppStream and menu-entry
+# validators; unzip for the portable zip.
+STAYVO_PACKAGE_TEST_PACKAGES=(
+  lintian appstream desktop-file-utils unzip
 )
 
 # Benchmarks (xwatch's X library comes with the test packages).

@@ -40,7 +40,8 @@ std::string InfoText(int year) {
   text += description;
   text += std::string(kLineBreak) + kLineBreak;
   text += "Copyright \xC2\xA9 " + std::to_string(kFirstCopyrightYear) +
-          IfThen("-" + std::to_string(year), year > kFirstCopyrightYear, "") + " Quorva.";
+          IfThen("-" + std::to_string(year), year > kFirstCopyrightYear, "") + " " +
+          kCopyrightHolder + ".";
   text += kAuthorLine;
   text += std::string(kLineBreak) + kLineBreak;
   text +=

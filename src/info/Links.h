@@ -11,5 +11,7 @@ inline constexpr const char* kUpdateSearchPath = "/?find_update&app=%1&ver=%2&wi
 inline constexpr const char* kAuthorLine =
     " Das Stayvo-Team \xE2\x80\x93 Softwareentwicklung (team@quorva.example).";
 inline constexpr int kFirstCopyrightYear = 2026;
+// The same holder as in LICENSE and the version resource.
+inline constexpr const char* kCopyrightHolder = "Stayvo-Team";
 
 }  // namespace stayvo

@@ -70,7 +70,8 @@ TEST_F(HelpTest, WebSitesAndShowCommands) {
 TEST(InfoDialogTextTest, InfoTextPiecesAndYear) {
   const std::string text = InfoText(2031);
   EXPECT_EQ(text.rfind("Stayvo (V1.0) \xE2\x80\x93 H\xC3\xA4lt Ihre Internetverbindung stabil ...\r\r", 0), 0u);
-  EXPECT_NE(text.find("2031"), std::string::npos);
+  EXPECT_NE(text.find("\r\rCopyright \xC2\xA9 2026-2031 Stayvo-Team. Das Stayvo-Team"),
+            std::string::npos);
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_NE(text.find(std::string(kAuthorLine) + "\r\r"), std::string::npos);
   EXPECT_NE(text.find("\r\rVerbesserungsvorschl\xC3\xA4ge sind mir immer gern willkommen."),

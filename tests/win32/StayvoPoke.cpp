@@ -19,6 +19,10 @@ namespace {
 constexpr int kHelpButtonId = 110;
 constexpr int kIntervalListId = 121;
 constexpr int kAutoStartChkId = 122;
+constexpr int kInfoButtonId = 105;
+// The info dialog's buttons: update search, e-mail, close.
+constexpr int kInfoDialogButtonIds[] = {301, 300, 303};
+constexpr int kInfoTextId = 311;
 
 // The Run value's data as stored (UTF-16LE with its NUL) on standard output.
 int PrintRunValue() {
@@ -100,6 +104,89 @@ int EndSession(HWND window) {
   return 0;
 }
 
+// The screen's pixels inside a window's client area, as 0x00RRGGBB.
+std::vector<DWORD> ClientPixels(HWND window, int width, int height) {
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const HDC screen = GetDC(nullptr);
+  const HDC canvas = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(canvas, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ previous = SelectObject(canvas, bitmap);
+  BitBlt(canvas, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  std::vector<DWORD> pixels(static_cast<const DWORD*>(bits),
+                            static_cast<const DWORD*>(bits) + width * height);
+  SelectObject(canvas, previous);
+  DeleteObject(bitmap);
+  DeleteDC(canvas);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Opens the info dialog as the info button does, takes the focus (and its
+// dotted rectangle) off the buttons and looks at each button on the screen:
+// inside its frame (2 pixels) the text must show, and its ink must keep off
+// the outermost row and column there, where a line that does not fit is cut.
+int CheckInfoButtons(HWND options) {
+  const HWND infoButton = GetDlgItem(options, kInfoButtonId);
+  if (infoButton == nullptr || !PostMessageW(infoButton, BM_CLICK, 0, 0)) return 1;
+  HWND dialog = nullptr;
+  for (int i = 0; i < 100 && dialog == nullptr; ++i) {
+    dialog = FindWindowW(L"StayvoInfo", nullptr);
+    if (dialog == nullptr || !IsWindowVisible(dialog)) dialog = nullptr, Sleep(100);
+  }
+  if (dialog == nullptr) {
+    std::fprintf(stderr, "the info dialog did not open\n");
+    return 1;
+  }
+  SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Sleep(1000);
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kInfoTextId)),
+               TRUE);
+  Sleep(500);
+  constexpr int kInset = 2;
+  int failures = 0;
+  for (const int id : kInfoDialogButtonIds) {
+    const HWND button = GetDlgItem(dialog, id);
+    wchar_t text[256] = {};
+    GetWindowTextW(button, text, 256);
+    for (wchar_t* c = text; *c; ++c) {
+      if (*c == L'\r' || *c == L'\n') *c = L'|';
+    }
+    RECT client{};
+    GetClientRect(button, &client);
+    const int width = client.right, height = client.bottom;
+    const std::vector<DWORD> pixels = ClientPixels(button, width, height);
+    int inkTop = height, inkBottom = -1, inkLeft = width, inkRight = -1;
+    for (int y = kInset; y < height - kInset; ++y) {
+      for (int x = kInset; x < width - kInset; ++x) {
+        const DWORD pixel = pixels[y * width + x];
+        const int light = ((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff);
+        if (light >= 3 * 96) continue;
+        if (y < inkTop) inkTop = y;
+        if (y > inkBottom) inkBottom = y;
+        if (x < inkLeft) inkLeft = x;
+        if (x > inkRight) inkRight = x;
+      }
+    }
+    const bool shown = inkBottom >= 0;
+    const bool whole = shown && inkTop > kInset && inkBottom < height - kInset - 1 &&
+                       inkLeft > kInset && inkRight < width - kInset - 1;
+    std::printf("%s: \"%ls\" in %dx%d pixels: ink in rows %d-%d, columns %d-%d\n",
+                whole ? "fits" : "CUT", text, width, height,
+                inkTop, inkBottom, inkLeft, inkRight);
+    if (!whole) ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +194,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: stayvo_poke wait|close|drop-icon|shell-restarted|click-autostart|"
                  "click-help|select-interval N|run-value|opened RECORD PAGE|responsive|"
-                 "end-session\n");
+                 "end-session|info-buttons\n");
     return 2;
   }
   const char* command = argv[1];
@@ -133,6 +220,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(command, "responsive") == 0) return CheckResponsive(window, 3);
   if (std::strcmp(command, "end-session") == 0) return EndSession(window);
+  if (std::strcmp(command, "info-buttons") == 0) return CheckInfoButtons(window);
   if (std::strcmp(command, "click-autostart") == 0 || std::strcmp(command, "click-help") == 0) {
     const int id = std::strcmp(command, "click-help") == 0 ? kHelpButtonId : kAutoStartChkId;
     const HWND control = GetDlgItem(window, id);

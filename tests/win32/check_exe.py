@@ -151,8 +151,11 @@ def check(path):
         for name, expected in EXPECTED_STRINGS.items():
             actual = strings.get(("040704E4", name))
             expect(actual == expected, f"{name} is {actual!r}, expected {expected!r}")
-        for name in ("CompanyName", "LegalCopyright"):
-            expect(strings.get(("040704E4", name)), f"{name} is empty")
+        # The holder named in LICENSE and in the info dialog.
+        for name, expected in (("CompanyName", "Stayvo-Team"),
+                               ("LegalCopyright", "Copyright © 2026 Stayvo-Team")):
+            actual = strings.get(("040704E4", name))
+            expect(actual == expected, f"{name} is {actual!r}, expected {expected!r}")
         expect(translation == (0x407, 1252), f"translation {translation}, expected German, 1252")
         for (table, name), value in sorted(strings.items()):
             print(f"version {table} {name} = {value}")

@@ -209,7 +209,8 @@ check "no settings file is written anywhere else" \
 # A host that never answers: every second an echo waits its 500 ms. The
 # window still answers at once, and the session's end ends the program.
 ip netns exec "$STAYVO_NETNS" sysctl -q -w net.ipv4.icmp_echo_ignore_all=1
-( cd "$work" && netns_wine_run Stayvo.exe >>"$work/stayvo.log" 2>&1 ) &
+printf '[Options]\r\nInterval=0\r\nPingOnStartup=1\r\n' >"$app/Stayvo.ini"
+( cd "$app" && netns_wine_run Stayvo.exe >>"$work/stayvo.log" 2>&1 ) &
 stayvo_pid=$!
 pids+=("$stayvo_pid")
 netns_wine_run "$poke_exe" wait || { echo "FAILED: Stayvo.exe did not open its window again"; exit 1; }

@@ -36,4 +36,6 @@ if(TARGET Stayvo)
   add_test(NAME win32_exe_check
            COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/check_exe.py $<TARGET_FILE:Stayvo>)
   stayvo_wine_test(win32_end_to_end e2e $<TARGET_FILE:Stayvo> $<TARGET_FILE:stayvo_poke>)
+  stayvo_wine_test(win32_info_buttons info-buttons $<TARGET_FILE:Stayvo>
+                   $<TARGET_FILE:stayvo_poke>)
 endif()

@@ -5,6 +5,7 @@
 #   namespace-answering EXE ARGS...   a network namespace with loopback only
 #   namespace-silent EXE ARGS...      the same, where nothing answers an echo
 #   e2e STAYVO_EXE POKE_EXE           tests/win32/e2e.sh
+#   info-buttons STAYVO_EXE POKE_EXE  tests/win32/info_buttons.sh
 # Exits 77 (skipped) when the display or namespaces cannot be had.
 # WINEPREFIX must name a prepared prefix (scripts/lib/windows.sh makes one).
 set -euo pipefail
@@ -36,6 +37,9 @@ case "$mode" in
     ;;
   e2e)
     exec "$here/e2e.sh" "$@"
+    ;;
+  info-buttons)
+    exec "$here/info_buttons.sh" "$@"
     ;;
   *)
     echo "wine-test.sh: unknown mode $mode" >&2

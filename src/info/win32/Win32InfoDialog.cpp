@@ -19,6 +19,8 @@ constexpr int kButtonIdBase = 300;  // + index of the button array
 constexpr int kLogoId = 310;
 constexpr int kLabelId = 311;
 constexpr int kLineId = 312;
+// A push button's text stays inside its 2-pixel frame and a 1-pixel margin.
+constexpr int kButtonTextInset = 3;
 
 int ControlId(const ControlSpec& control) {
   if (Matches(control, "Btn", control.index)) {
@@ -86,9 +88,14 @@ void Win32InfoDialog::CreateFromLayout(const ControlSpec& spec, DWORD group) {
   HWND control = nullptr;
   switch (spec.kind) {
     case ControlKind::kPushButton:
-      control = CreateControl(window_, L"BUTTON", spec.text,
+      control = CreateControl(window_, L"BUTTON", "",
                               WS_VISIBLE | WS_TABSTOP | group | BS_PUSHBUTTON | BS_MULTILINE,
                               place, id, buttonFont_);
+      if (control != nullptr) {
+        SetWindowTextW(control, BrokenToFit(Utf8ToWide(spec.text), buttonFont_,
+                                            place.width - 2 * kButtonTextInset)
+                                    .c_str());
+      }
       break;
     case ControlKind::kLabel:
       if (spec.font.face != nullptr) {

@@ -114,6 +114,39 @@ HBITMAP LoadStretchedPicture(HINSTANCE instance, int resourceId, int width, int 
   return bitmap;
 }
 
+std::wstring BrokenToFit(const std::wstring& text, HFONT font, int width) {
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ previous = SelectObject(screen, font);
+  // Measured as the control draws it: "&" marks an access key.
+  auto fits = [&](const std::wstring& line) {
+    RECT rect{0, 0, 0, 0};
+    DrawTextW(screen, line.c_str(), static_cast<int>(line.size()), &rect,
+              DT_SINGLELINE | DT_CALCRECT);
+    return rect.right - rect.left <= width;
+  };
+  std::wstring result;
+  std::wstring line;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(L' ', start);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring word = text.substr(start, end - start);
+    if (line.empty()) {
+      line = word;
+    } else if (fits(line + L' ' + word)) {
+      line += L' ' + word;
+    } else {
+      result += line + L"\r\n";
+      line = word;
+    }
+    start = end + 1;
+  }
+  result += line;
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+  return result;
+}
+
 std::wstring WithWindowsLineBreaks(const std::wstring& text) {
   std::wstring result;
   result.reserve(text.size() + 16);

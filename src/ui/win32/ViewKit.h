@@ -33,6 +33,12 @@ void AddToolTip(HWND toolTips, HWND owner, HWND tool, const std::string& text);
 // into a bitmap of the given size; null when the resource cannot be read.
 HBITMAP LoadStretchedPicture(HINSTANCE instance, int resourceId, int width, int height);
 
+// The text with CR LF at the blanks where it must break to fit `width`
+// pixels in `font`, so that a multi-line control never wraps it itself: Wine
+// wraps a second time in the width of the widest line of the first wrap,
+// which is narrower than that line with its blank, and cuts the last line.
+std::wstring BrokenToFit(const std::wstring& text, HFONT font, int width);
+
 // Lone CRs, which the core uses as line breaks, as CR LF for DrawText.
 std::wstring WithWindowsLineBreaks(const std::wstring& text);
 
