@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/Twips.h"
+
 #include <algorithm>
 #include <cctype>
 #include <ostream>
@@ -133,6 +135,31 @@ TEST_P(LayoutTest, ButtonsAreTheHandlersIndexesAndAccessKeysAreUnique) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.window); });
+
+// Twips to pixels, for both front ends.
+TEST(TwipsTest, ScreenResolutionAndItsFallback) {
+  struct Case {
+    double dpi;
+    double twipsPerPixel;
+  };
+  for (const Case& c : {Case{96, 15}, Case{144, 10}, Case{120, 12}, Case{0, 15}, Case{-1, 15}}) {
+    const ScreenMetrics screen = ScreenInTwips(c.dpi, c.dpi, 1024, 768);
+    EXPECT_EQ(screen.twipsPerPixelX, c.twipsPerPixel) << c.dpi;
+    EXPECT_EQ(screen.twipsPerPixelY, c.twipsPerPixel) << c.dpi;
+    EXPECT_EQ(screen.widthTwips, 1024 * c.twipsPerPixel) << c.dpi;
+  }
+}
+
+TEST(TwipsTest, BoxesThatTouchInTwipsTouchInPixels) {
+  const ScreenMetrics screen = ScreenInTwips(144, 144, 1920, 1080);  // 10 twips a pixel
+  // Two boxes side by side whose edges fall between pixels.
+  const LayoutRect left = TwipsToPixels(screen, {105, 0, 1575, 555});
+  const LayoutRect right = TwipsToPixels(screen, {1680, 0, 1575, 555});
+  EXPECT_EQ(left.Right(), right.left);
+  EXPECT_EQ(left.left, 11);  // 10.5 rounds away from zero
+  EXPECT_EQ(left.width, 157);
+  EXPECT_EQ(right.width, 158);
+}
 
 }  // namespace
 }  // namespace stayvo
