@@ -69,7 +69,10 @@ sandbox_start_tray() {
 # with NAME at ADDRESS or, without them, nothing but localhost (the name
 # server is asked then).
 sandbox_hosts_file() {
-  { echo "127.0.0.1 localhost"; [ $# -ge 3 ] && echo "$2 $3"; } >"/etc/netns/$1/hosts"
+  {
+    echo "127.0.0.1 localhost"
+    if [ $# -ge 3 ]; then echo "$2 $3"; fi
+  } >"/etc/netns/$1/hosts"
 }
 
 # sandbox_namespace NAME [ADDRESS [PROBE_HOST]]: a network namespace with lo
