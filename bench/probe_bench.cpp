@@ -2,7 +2,6 @@
 // (sockets start, lookup, payload, echo, status text, sockets stop) over the
 // Linux network adapter. Run it inside a network namespace whose hosts file
 // maps the probe host to a test address.
-//   stayvo_probe_bench host          the probe host's name
 //   stayvo_probe_bench cost N        N probes back to back; per probe
 //                                    "wall_us cpu_us"
 //   stayvo_probe_bench worker N      the same, each handed to the probe
@@ -85,12 +84,8 @@ long RoundTrip(const std::string& text) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "host") {
-    std::printf("%s\n", stayvo::ProbeHostName().c_str());
-    return 0;
-  }
   if ((mode != "cost" && mode != "worker" && mode != "rtt" && mode != "lookup") || argc < 3) {
-    std::fprintf(stderr, "usage: %s host | cost N | worker N | rtt N GAP_MS | lookup N\n",
+    std::fprintf(stderr, "usage: %s cost N | worker N | rtt N GAP_MS | lookup N\n",
                  argv[0]);
     return 2;
   }

@@ -34,7 +34,8 @@ if [ "${2:-}" != --inside ]; then
 fi
 
 # From here on inside the private mount namespace.
-source "$here/../linux/e2e/lib.sh" "$deb"
+source "$here/../linux/e2e/lib.sh"
+e2e_init "$deb"
 for tool in Xvfb trayer xdotool xwininfo ip chroot; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
@@ -133,7 +134,7 @@ start_x
 start_tray
 make_namespace
 # The chroot reads its own hosts file: the probe host is loopback there too.
-echo "127.0.0.1 one.one.one.one" >>"$root/etc/hosts"
+echo "127.0.0.1 $PROBE_HOST" >>"$root/etc/hosts"
 
 # The installed program as the ordinary user, on our display, in the namespace.
 ip netns exec "$NETNS" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$home" USER="$user" LANG=C.UTF-8 \

@@ -68,8 +68,7 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Stayvo'
 stayvo_windows_prefix "$WINEPREFIX" || { echo "FAILED: the Wine prefix could not be made"; exit 1; }
 display_start || exit 77
 netns_start || exit 77
-trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
-pids+=($!)
+sandbox_start_tray /dev/null || true
 # The shell opens .html pages with the poke, which notes the page it got.
 wreg add 'HKLM\Software\Classes\.html' /ve /d StayvoTest.Page /f
 wreg add 'HKLM\Software\Classes\StayvoTest.Page\shell\open\command' /ve /f \

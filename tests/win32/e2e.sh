@@ -62,8 +62,7 @@ check() {  # check "what" command...
 display_start || exit 77
 netns_start || exit 77
 
-trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
-pids+=($!)
+sandbox_start_tray /dev/null || true
 
 # The program, its help page and its settings beside it, with a line written
 # by hand, in "Programs of Dmitri".

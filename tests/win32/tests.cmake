@@ -21,7 +21,8 @@ target_link_libraries(stayvo_poke PRIVATE shell32 user32 advapi32)
 function(stayvo_wine_test name mode)
   add_test(NAME ${name} COMMAND ${STAYVO_WINE_TEST} ${mode} ${ARGN})
   # One Wine prefix serves every test; namespace tests restart its server.
-  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK wineprefix)
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK wineprefix
+    ENVIRONMENT STAYVO_PROBE_HOST_TOOL=$<TARGET_FILE:stayvo_probe_host>)
 endfunction()
 
 stayvo_wine_test(win32_adapters plain $<TARGET_FILE:stayvo_win32_tests>

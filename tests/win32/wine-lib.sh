@@ -1,6 +1,8 @@
 # Shared by wine-test.sh and e2e.sh: Wine runs with a time limit, a private
 # Xvfb display, and a network namespace of the test's own with a Wine server
 # started inside it (Wine opens ICMP sockets in the server's namespace).
+# shellcheck source=../support/shell/sandbox.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/shell/sandbox.sh"
 
 : "${STAYVO_WINE_TIMEOUT:=300}"
 export WINEARCH="${WINEARCH:-win32}"
@@ -29,27 +31,17 @@ wine_run() {
 # Xvfb on a display number it picks itself; DISPLAY is set for the caller.
 display_start() {
   command -v Xvfb >/dev/null || { echo "SKIPPED: Xvfb is not installed"; return 1; }
-  STAYVO_DISPLAY_FILE="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$STAYVO_DISPLAY_FILE" >/dev/null 2>&1 &
-  STAYVO_XVFB_PID=$!
-  local i
-  for i in $(seq 50); do
-    [ -s "$STAYVO_DISPLAY_FILE" ] && break
-    sleep 0.1
-  done
-  if [ ! -s "$STAYVO_DISPLAY_FILE" ]; then
+  STAYVO_DISPLAY_DIR="$(mktemp -d)"
+  if ! sandbox_start_x "$STAYVO_DISPLAY_DIR"; then
     echo "SKIPPED: Xvfb did not start"
     return 1
   fi
-  export DISPLAY=":$(head -n1 "$STAYVO_DISPLAY_FILE")"
 }
 
+# Ends the X server and every helper started through the sandbox.
 display_stop() {
-  if [ -n "${STAYVO_XVFB_PID:-}" ]; then
-    kill "$STAYVO_XVFB_PID" 2>/dev/null || true
-    wait "$STAYVO_XVFB_PID" 2>/dev/null || true
-  fi
-  rm -f "${STAYVO_DISPLAY_FILE:-}"
+  sandbox_cleanup
+  rm -rf "${STAYVO_DISPLAY_DIR:-}"
 }
 
 # A namespace with only loopback, whose hosts file maps the probe host there.
@@ -59,14 +51,13 @@ netns_start() {
     return 1
   fi
   command -v ip >/dev/null || { echo "SKIPPED: ip (iproute2) is not installed"; return 1; }
+  local host
+  host="$(sandbox_probe_host)" || { echo "FAILED: the probe host's name is unknown"; exit 1; }
   STAYVO_NETNS="stayvo-w32-$$"
-  if ! ip netns add "$STAYVO_NETNS" 2>/dev/null; then
+  if ! sandbox_namespace "$STAYVO_NETNS" 127.0.0.1 "$host"; then
     echo "SKIPPED: cannot create a network namespace"
     return 1
   fi
-  ip -n "$STAYVO_NETNS" link set lo up
-  mkdir -p "/etc/netns/$STAYVO_NETNS"
-  printf '127.0.0.1 localhost one.one.one.one\n' >"/etc/netns/$STAYVO_NETNS/hosts"
   # The Wine server of this prefix may run outside: end it, so that the next
   # Wine program starts one inside the namespace.
   wineserver -k 2>/dev/null || true

@@ -3,6 +3,7 @@
 # window's controls carry names, the interval list its labels, and the
 # hidden partner banner is not there.
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 require Xvfb trayer dbus-daemon xdotool xwininfo ip
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
 "$PYTHON" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||

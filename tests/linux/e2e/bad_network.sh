@@ -17,13 +17,6 @@ silent_host() {
     ip -n "$1" neigh replace "$2" lladdr 02:00:00:00:00:02 dev silent0 nud permanent
 }
 
-# hosts_file NAMESPACE [ADDRESS NAME]: the namespace's own hosts file, with
-# NAME at ADDRESS or, without them, nothing but localhost (the name server
-# is asked then).
-hosts_file() {
-  { echo "127.0.0.1 localhost"; [ $# -ge 3 ] && echo "$2 $3"; } >"/etc/netns/$1/hosts"
-}
-
 # resolver_at_loopback NAMESPACE [OPTIONS]: the namespace's resolver asks
 # 127.0.0.1 only, with the given resolver options (glibc's defaults when none:
 # 5 s x 2 attempts).

@@ -2,6 +2,7 @@
 # Started before any tray host is there, the icon docks once one comes up,
 # and again after the tray host restarts.
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 require Xvfb trayer xdotool xwininfo ip
 setup
 start_x

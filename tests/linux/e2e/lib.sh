@@ -1,18 +1,28 @@
-# Shared set-up for the end-to-end tests of the real program: an X server on a
-# free display, a tray host, a window manager, and a network namespace of the
-# test's own in which the probe host is a loopback address. Everything started
-# here is ended by its own process id when the test ends.
+# Shared by the end-to-end tests of the real program: the sandbox of
+# tests/support/shell (an X server, a tray host, a namespace of the test's own
+# in which the probe host is a loopback address), a window manager, checks,
+# and what the tests look at. Each script passes its program to e2e_init.
 set -u
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../support/shell/sandbox.sh
+source "$E2E_DIR/../../support/shell/sandbox.sh"
 PYTHON=/usr/bin/python3
-PROBE_HOST=one.one.one.one
-BINARY=${1:?usage: $0 path/to/stayvo}
+BINARY=""
+PROBE_HOST=""
 TMP=""
 NETNS=""
 APP=""
+TRAYER=""
 FAILURES=0
-STARTED=()
+
+# e2e_init path/to/stayvo: the program under test. The probe host's name
+# comes from STAYVO_PROBE_HOST_TOOL (ctest sets it), by default from the tool
+# of the build the program is in.
+e2e_init() {
+  BINARY=${1:?usage: $0 path/to/stayvo}
+  export STAYVO_PROBE_HOST_TOOL=${STAYVO_PROBE_HOST_TOOL:-$(dirname "$BINARY")/tests/support/stayvo_probe_host}
+}
 
 skip() {
   echo "SKIP: $*"
@@ -50,53 +60,30 @@ require() {
 }
 
 cleanup() {
-  local pid
-  for pid in "${STARTED[@]}" $APP; do kill "$pid" 2>/dev/null; done
-  for pid in "${STARTED[@]}" $APP; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-  done
-  if [ -n "$NETNS" ]; then
-    ip netns del "$NETNS" 2>/dev/null
-    rm -rf "/etc/netns/$NETNS"
-  fi
+  sandbox_cleanup $APP
   [ -n "$TMP" ] && rm -rf "$TMP"
 }
 
 setup() {
+  [ -n "$BINARY" ] || { echo "FAIL: e2e_init was not called"; exit 1; }
   TMP=$(mktemp -d /tmp/stayvo-e2e.XXXXXX)
   trap cleanup EXIT
   trap 'exit 1' INT TERM
-  mkdir -p "$TMP/prog" "$TMP/home/.config" "$TMP/runtime"
-  chmod 700 "$TMP/runtime"
+  mkdir -p "$TMP/prog"
+  sandbox_app_env "$TMP"
   cp "$BINARY" "$TMP/prog/stayvo"
 }
 
-# background command...: starts a helper and remembers its process id.
-background() {
-  "$@" &
-  STARTED+=($!)
-}
-
-wait_for() {  # wait_for seconds command...
-  local tenths=$(($1 * 10))
-  shift
-  local i
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+background() { sandbox_background "$@"; }
+wait_for() { sandbox_wait_for "$@"; }  # wait_for seconds command...
 
 start_x() {
-  # -displayfd: the server picks a free display and names it once it listens.
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$TMP/display" 2>"$TMP/xvfb.log" &
-  STARTED+=($!)
-  wait_for 10 test -s "$TMP/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(head -n1 "$TMP/display")"
-  # Inside the namespace only the file socket reaches the server.
-  wait_for 5 test -S "/tmp/.X11-unix/X${DISPLAY#:}" || skip "Xvfb has no socket in /tmp/.X11-unix"
+  sandbox_start_x "$TMP"
+  case $? in
+    0) ;;
+    2) skip "Xvfb has no socket in /tmp/.X11-unix" ;;
+    *) echo "FAIL: Xvfb did not start"; exit 1 ;;
+  esac
 }
 
 start_window_manager() {
@@ -105,19 +92,15 @@ start_window_manager() {
 }
 
 start_tray() {
-  background trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 \
-    >"$TMP/trayer.log" 2>&1
-  TRAYER=${STARTED[-1]}
-  wait_for 5 bash -c 'xdotool search --onlyvisible --class trayer >/dev/null'
+  sandbox_start_tray "$TMP/trayer.log"
+  TRAYER=$SANDBOX_TRAYER
 }
 
 make_namespace() {
   NETNS="stayvo-e2e-$$"
-  ip netns add "$NETNS" || skip "cannot create a network namespace"
-  ip -n "$NETNS" link set lo up
-  mkdir -p "/etc/netns/$NETNS"
+  PROBE_HOST=$(sandbox_probe_host) || { echo "FAIL: the probe host's name is unknown"; exit 1; }
   # The probe host is loopback inside the namespace; nothing leaves it.
-  echo "127.0.0.1 $PROBE_HOST" >"/etc/netns/$NETNS/hosts"
+  sandbox_namespace "$NETNS" 127.0.0.1 "$PROBE_HOST" || skip "cannot create a network namespace"
 }
 
 write_ini() {  # the settings file beside the program, with lines of our own
@@ -128,11 +111,8 @@ write_ini() {  # the settings file beside the program, with lines of our own
 
 # start_app [bus address]: the program inside the namespace, on our display.
 start_app() {
-  local bus=${1:-unix:path=$TMP/no-session-bus}
-  ip netns exec "$NETNS" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER \
-    DISPLAY="$DISPLAY" HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" \
-    XDG_RUNTIME_DIR="$TMP/runtime" DBUS_SESSION_BUS_ADDRESS="$bus" \
-    "$TMP/prog/stayvo" >>"$TMP/app.log" 2>&1 &
+  sandbox_app_env "$TMP" "${1:-}"
+  ip netns exec "$NETNS" "${APP_ENV[@]}" "$TMP/prog/stayvo" >>"$TMP/app.log" 2>&1 &
   APP=$!
 }
 

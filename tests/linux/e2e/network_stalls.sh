@@ -6,6 +6,7 @@
 # and once the name server answers again the next probe's echo goes out.
 # Usage: network_stalls.sh path/to/stayvo path/to/xwatch
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 source "$E2E_DIR/bad_network.sh"
 XWATCH=${2:?usage: $0 path/to/stayvo path/to/xwatch}
 SILENT=10.9.0.2  # routed to a link that drops everything
@@ -23,7 +24,7 @@ make_namespace
 silent_host "$NETNS" "$SILENT" || skip "cannot add a veth link"
 ip netns exec "$NETNS" tcpdump -i silent0 -n -l 'icmp[icmptype] == icmp-echo' \
   >"$TMP/silent0.txt" 2>"$TMP/tcpdump.log" &
-STARTED+=($!)
+SANDBOX_PIDS+=($!)
 wait_for 5 grep -qs listening "$TMP/tcpdump.log" || { echo "FAIL: tcpdump did not start"; exit 1; }
 write_ini 0 1
 
@@ -63,13 +64,13 @@ stop_app() {
 for CASE in silent-host silent-dns stall-dns; do
   echo "# $CASE"
   case $CASE in
-    silent-host) hosts_file "$NETNS" "$SILENT" "$PROBE_HOST" ;;
+    silent-host) sandbox_hosts_file "$NETNS" "$SILENT" "$PROBE_HOST" ;;
     silent-dns | stall-dns)
-      hosts_file "$NETNS"
+      sandbox_hosts_file "$NETNS"
       resolver_at_loopback "$NETNS"
       name_server "$NETNS" "${CASE%-dns}" "$TMP/dns.log" "$SILENT" || exit 1
       SERVER=$NAME_SERVER_PID
-      STARTED+=("$SERVER")
+      SANDBOX_PIDS+=("$SERVER")
       ;;
   esac
 
@@ -98,7 +99,7 @@ for CASE in silent-host silent-dns stall-dns; do
     wait "$SERVER" 2>/dev/null
     name_server "$NETNS" stall "$TMP/dns.log" "$SILENT" || exit 1
     SERVER=$NAME_SERVER_PID
-    STARTED+=("$SERVER")
+    SANDBOX_PIDS+=("$SERVER")
   fi
   check "$CASE: a fresh program's probe is held" start_held
   kill -TERM "$APP"

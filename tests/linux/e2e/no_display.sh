@@ -2,6 +2,7 @@
 # Started without a usable display, the program says so in one line on
 # stderr (no toolkit trace) and exits non-zero. Needs neither root nor X.
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 
 no_display() {
   local err status lines

@@ -3,6 +3,7 @@
 # box is refused while no host is there. A tray started later docks the icon
 # and the window goes back to hiding on its close box.
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 require Xvfb trayer openbox wmctrl xdotool xwininfo ip
 setup
 start_x

@@ -5,6 +5,7 @@
 #   sudo tests/linux/e2e/screenshots.sh build/linux/stayvo docs
 # Uses icewm, which honours the windows' "no minimise or maximise box".
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 OUT=$(realpath "${2:-docs}")
 require Xvfb trayer icewm xdotool xwininfo import convert ip
 mkdir -p "$OUT"

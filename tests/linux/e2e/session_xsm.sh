@@ -7,6 +7,7 @@
 # the program and was answered.
 # usage: session_xsm.sh path/to/stayvo path/to/logout_canceller
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 CANCELLER=${2:-}
 require Xvfb trayer xsm iceauth stdbuf xdotool xwininfo tcpdump ip
 [ -x "$CANCELLER" ] || skip "no logout_canceller (libsm-dev is not installed)"
@@ -21,7 +22,7 @@ write_ini 0 1
 # clients (a window manager and smproxy) with nothing.
 echo true >"$TMP/home/.xsmstartup"
 HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/runtime" background stdbuf -oL xsm -verbose >"$TMP/xsm.log" 2>&1
-XSM=${STARTED[-1]}
+XSM=${SANDBOX_PIDS[-1]}
 wait_for 10 grep -q '^setenv SESSION_MANAGER' "$TMP/xsm.log" || { echo "FAIL: xsm did not start"; exit 1; }
 # Only the file socket reaches into the namespace.
 MANAGER=$(sed -n 's/^setenv SESSION_MANAGER //p' "$TMP/xsm.log" | tr ',' '\n' | grep '^unix/')

@@ -5,6 +5,7 @@
 # KDE Plasma asks an item without a menu), and so does the opening of its
 # one-entry menu and that entry (as Xfce, GNOME, LXQt and waybar show it).
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 require Xvfb trayer openbox wmctrl dbus-daemon gdbus xdotool xwininfo tcpdump ip
 "$PYTHON" -c 'import dbus, gi' 2>/dev/null || skip "python3-dbus or python3-gi is not installed"
 setup

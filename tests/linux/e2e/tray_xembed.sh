@@ -4,6 +4,7 @@
 # the tray clicks switch it and open the window, the close box only hides,
 # the settings file keeps its other lines, SIGTERM and the exit button end it.
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 require Xvfb trayer openbox xdotool xwininfo xprop wmctrl import convert tcpdump ip
 setup
 start_x

@@ -4,6 +4,7 @@
 # opens the panel's menu of the item and with it the options window, a left
 # click switches auto-ping, the end removes the item from the panel.
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 require Xvfb xfce4-panel dbus-daemon gdbus xdotool xwininfo tcpdump ip convert
 setup
 start_x

@@ -4,6 +4,7 @@
 # Activate switches auto-ping, ContextMenu shows the window. With an X
 # display as well, it stays on X11.
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
 require weston dbus-daemon gdbus tcpdump ip
 "$PYTHON" -c 'import dbus, gi' 2>/dev/null || skip "python3-dbus or python3-gi is not installed"
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||

@@ -1,0 +1,134 @@
+# A sandbox for running the real program from shell scripts (the end-to-end
+# tests, scripts/bench, scripts/soak): an X server on a free display, a tray
+# host, network namespaces of the caller's own whose hosts files map the probe
+# host to a test address, and the program's environment. Everything started
+# here is ended by its own process id in sandbox_cleanup. Sourcing this file
+# only defines functions; it reads no arguments. It works under set -e too.
+#
+# The probe host's name comes from the program's code: STAYVO_PROBE_HOST_TOOL
+# names the stayvo_probe_host program of a build (tests/support).
+
+SANDBOX_PIDS=()
+SANDBOX_NAMESPACES=()
+
+# sandbox_probe_host: prints the probe host's name. A Windows build's tool
+# runs under Wine.
+sandbox_probe_host() {
+  local tool=${STAYVO_PROBE_HOST_TOOL:-} name
+  if [ ! -f "$tool" ]; then
+    echo "STAYVO_PROBE_HOST_TOOL does not name the stayvo_probe_host program" >&2
+    return 1
+  fi
+  case "$tool" in
+    *.exe) name=$(wine "$tool" 2>/dev/null | tr -d '\r') ;;
+    *) name=$("$tool") ;;
+  esac
+  [ -n "$name" ] || { echo "$tool named no probe host" >&2; return 1; }
+  echo "$name"
+}
+
+# sandbox_background command...: starts a helper and remembers its process id.
+sandbox_background() {
+  "$@" &
+  SANDBOX_PIDS+=($!)
+}
+
+# sandbox_wait_for seconds command...: true as soon as the command is.
+sandbox_wait_for() {
+  local tenths=$(($1 * 10)) i
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# sandbox_start_x DIR: Xvfb on a display it picks itself (-displayfd names it
+# once the server listens), its log in DIR; DISPLAY is exported. Returns 1
+# when no server started, 2 when it has no file socket (the only way in from
+# inside a namespace).
+sandbox_start_x() {
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$1/display" 2>"$1/xvfb.log" &
+  SANDBOX_PIDS+=($!)
+  sandbox_wait_for 10 test -s "$1/display" || return 1
+  export DISPLAY=":$(head -n1 "$1/display")"
+  sandbox_wait_for 5 test -S "/tmp/.X11-unix/X${DISPLAY#:}" || return 2
+}
+
+# sandbox_start_tray LOG: trayer at the bottom right; its process id goes into
+# SANDBOX_TRAYER. False when its window does not show within 5 s.
+sandbox_start_tray() {
+  trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 >"$1" 2>&1 &
+  SANDBOX_TRAYER=$!
+  SANDBOX_PIDS+=("$SANDBOX_TRAYER")
+  sandbox_wait_for 5 bash -c 'xdotool search --onlyvisible --class trayer >/dev/null'
+}
+
+# sandbox_hosts_file NAMESPACE [ADDRESS NAME]: the namespace's own hosts file,
+# with NAME at ADDRESS or, without them, nothing but localhost (the name
+# server is asked then).
+sandbox_hosts_file() {
+  {
+    echo "127.0.0.1 localhost"
+    if [ $# -ge 3 ]; then echo "$2 $3"; fi
+  } >"/etc/netns/$1/hosts"
+}
+
+# sandbox_namespace NAME [ADDRESS [PROBE_HOST]]: a network namespace with lo
+# up whose hosts file maps the probe host (asked for when not given) to
+# ADDRESS, or to nothing when ADDRESS is empty. False when it cannot be made.
+sandbox_namespace() {
+  ip netns add "$1" 2>/dev/null || return 1
+  SANDBOX_NAMESPACES+=("$1")
+  ip -n "$1" link set lo up || return 1
+  mkdir -p "/etc/netns/$1"
+  if [ -n "${2:-}" ]; then
+    local host=${3:-}
+    [ -n "$host" ] || host=$(sandbox_probe_host) || return 1
+    sandbox_hosts_file "$1" "$2" "$host"
+  else
+    sandbox_hosts_file "$1"
+  fi
+}
+
+# sandbox_echoes_sent NAMESPACE: the echo requests sent from inside the
+# namespace so far (the kernel's own count).
+sandbox_echoes_sent() {
+  ip netns exec "$1" awk '/^IcmpMsg:/ { if (!n) { split($0, k); n = 1 } else { split($0, v);
+    for (i in k) if (k[i] == "OutType8") print v[i] } }' /proc/net/snmp | grep . || echo 0
+}
+
+# sandbox_app_env DIR [BUS]: the program's environment as a command prefix in
+# APP_ENV: a home of its own below DIR, no session bus unless BUS is given,
+# our display. A prefix, not a function, so that a background start gives the
+# program's own process id.
+sandbox_app_env() {
+  mkdir -p "$1/home/.config" "$1/runtime"
+  chmod 700 "$1/runtime"
+  APP_ENV=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER DISPLAY="${DISPLAY:-}"
+    HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_RUNTIME_DIR="$1/runtime"
+    DBUS_SESSION_BUS_ADDRESS="${2:-unix:path=$1/no-session-bus}")
+}
+
+# sandbox_stop PID...: SIGTERM, up to 5 s to end, then SIGKILL.
+sandbox_stop() {
+  local pid
+  for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "$@"; do
+    sandbox_wait_for 5 bash -c "! kill -0 $pid 2>/dev/null" || kill -9 "$pid" 2>/dev/null || true
+  done
+}
+
+# sandbox_cleanup [PID...]: ends the given processes and every one started
+# here, and removes the namespaces.
+sandbox_cleanup() {
+  local ns
+  sandbox_stop "$@" "${SANDBOX_PIDS[@]}"
+  for ns in "${SANDBOX_NAMESPACES[@]}"; do
+    ip netns del "$ns" 2>/dev/null || true
+    rm -rf "/etc/netns/$ns"
+  done
+  SANDBOX_PIDS=()
+  SANDBOX_NAMESPACES=()
+}
