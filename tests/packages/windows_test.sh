@@ -36,30 +36,7 @@ cleanup() {
 trap cleanup EXIT
 
 failures=0
-check() {  # check "what" command...
-  local what="$1"
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-wait_for() {  # wait_for seconds command...
-  local seconds="$1" i
-  shift
-  for i in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-windows_path() { local path="${1//\//\\}"; printf 'Z:%s' "$path"; }
 utf16_text() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\0'; }
-# Wine docks the icon into trayer as a small window of explorer.exe.
-tray_icon() {
-  xwininfo -root -tree | awk '/"explorer.exe"/ && / 2[0-9]x[0-9]+\+[0-9]+\+[0-9]+ / { print $1 }' \
-    | while read -r window; do
-        [ "$(xwininfo -id "$window" | awk '/Map State/ { print $3 }')" = IsViewable ] && echo "$window"
-      done | head -n1
-}
-has_icon() { [ -n "$(tray_icon)" ]; }
 wreg() { netns_wine_run reg "$@" >/dev/null 2>&1; }
 absent() { ! "$@"; }
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'

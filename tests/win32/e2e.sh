@@ -48,16 +48,6 @@ cleanup() {
 trap cleanup EXIT
 
 failures=0
-check() {  # check "what" command...
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 
 display_start || exit 77
 netns_start || exit 77
@@ -74,7 +64,6 @@ printf '; von Hand: jede Sekunde pingen\r\n[Options]\r\nInterval=0\r\nPingOnStar
   >"$app/Stayvo.ini"
 
 # Wine's name for a path on the Unix side (drive Z: is /).
-windows_path() { local path="${1//\//\\}"; printf 'Z:%s' "$path"; }
 # A UTF-16LE file as UTF-8, without its NULs.
 utf16_text() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\0'; }
 
@@ -95,24 +84,6 @@ pids+=("$stayvo_pid")
 
 netns_wine_run "$poke_exe" wait || { echo "FAILED: Stayvo.exe did not open its window"; exit 1; }
 
-# The tray icon: Wine docks it into trayer's panel as a window of explorer.exe.
-tray_icon() {
-  xwininfo -root -tree | awk '/"explorer.exe"/ && / 2[0-9]x[0-9]+\+[0-9]+\+[0-9]+ / { print $1 }' \
-    | while read -r window; do
-        [ "$(xwininfo -id "$window" | awk '/Map State/ { print $3 }')" = IsViewable ] && echo "$window"
-      done | head -n1
-}
-wait_for() {  # wait_for seconds command...
-  local seconds="$1" i
-  shift
-  for i in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-has_icon() { [ -n "$(tray_icon)" ]; }
-has_no_icon() { [ -z "$(tray_icon)" ]; }
 echo_count() { grep -c 'ICMP echo request.*length 72' "$work/echoes.txt" || true; }
 
 check "the tray icon is shown" wait_for 10 has_icon

@@ -81,3 +81,27 @@ netns_stop() {
     rm -rf "/etc/netns/$STAYVO_NETNS"
   fi
 }
+
+# For the end-to-end scripts: a check that counts its failures in $failures,
+# waiting, Windows paths, and the tray icon that Wine docks into trayer as a
+# small window of explorer.exe.
+check() {  # check "what" command...
+  local what="$1"
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what"
+    failures=$((${failures:-0} + 1))
+  fi
+}
+wait_for() { sandbox_wait_for "$@"; }  # wait_for seconds command...
+windows_path() { local path="${1//\//\\}"; printf 'Z:%s' "$path"; }
+tray_icon() {
+  xwininfo -root -tree | awk '/"explorer.exe"/ && / 2[0-9]x[0-9]+\+[0-9]+\+[0-9]+ / { print $1 }' \
+    | while read -r window; do
+        [ "$(xwininfo -id "$window" | awk '/Map State/ { print $3 }')" = IsViewable ] && echo "$window"
+      done | head -n1
+}
+has_icon() { [ -n "$(tray_icon)" ]; }
+has_no_icon() { [ -z "$(tray_icon)" ]; }
