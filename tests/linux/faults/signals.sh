@@ -4,6 +4,7 @@
 # SIGKILL at any moment of its start, while it writes the interval back into
 # a large settings file, leaves that file whole: the old one or the new one.
 source "$(dirname "$0")/../e2e/lib.sh"
+e2e_init "$1"
 require Xvfb trayer xdotool xwininfo ip
 setup
 start_x
