@@ -14,10 +14,8 @@ start_tray
 make_namespace
 write_ini 6 0
 
-# A session bus on a file socket, and the accessibility bus beside it.
-BUS="unix:path=$TMP/session-bus"
-background dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
-wait_for 5 test -S "$TMP/session-bus" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
+# A session bus, and the accessibility bus beside it.
+start_session_bus
 export DBUS_SESSION_BUS_ADDRESS=$BUS XDG_RUNTIME_DIR=$TMP/runtime
 background /usr/libexec/at-spi-bus-launcher --launch-immediately >"$TMP/atspi.log" 2>&1
 wait_for 5 bash -c "gdbus call --address '$BUS' --dest org.a11y.Bus --object-path /org/a11y/bus \

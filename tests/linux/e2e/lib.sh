@@ -91,6 +91,14 @@ start_window_manager() {
   wait_for 5 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 }
 
+# A session bus on a file socket (abstract sockets do not reach into the
+# namespace); its address in BUS.
+start_session_bus() {
+  BUS="unix:path=$TMP/session-bus"
+  background dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
+  wait_for 5 test -S "$TMP/session-bus" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
+}
+
 start_tray() {
   sandbox_start_tray "$TMP/trayer.log"
   TRAYER=$SANDBOX_TRAYER

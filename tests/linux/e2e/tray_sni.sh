@@ -14,10 +14,7 @@ start_window_manager
 make_namespace
 write_ini 0 0
 
-# A session bus on a file socket: abstract sockets do not reach into the namespace.
-BUS="unix:path=$TMP/session-bus"
-background dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
-wait_for 5 test -S "$TMP/session-bus" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
+start_session_bus
 background "$PYTHON" "$E2E_DIR/sni_watcher.py" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
 wait_for 5 grep -q ready "$TMP/watcher.log" || { echo "FAIL: the watcher did not start"; exit 1; }
 

@@ -18,9 +18,7 @@ background env -u DISPLAY XDG_RUNTIME_DIR="$TMP/runtime" weston --backend=headle
   --socket=wayland-stayvo --idle-time=0 >"$TMP/weston.log" 2>&1
 wait_for 10 test -S "$TMP/runtime/wayland-stayvo" || { echo "FAIL: weston did not start"; exit 1; }
 
-BUS="unix:path=$TMP/session-bus"
-background dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
-wait_for 5 test -S "$TMP/session-bus" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
+start_session_bus
 background "$PYTHON" "$E2E_DIR/sni_watcher.py" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
 wait_for 5 grep -q ready "$TMP/watcher.log" || { echo "FAIL: the watcher did not start"; exit 1; }
 
