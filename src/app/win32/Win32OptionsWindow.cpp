@@ -257,11 +257,7 @@ void Win32OptionsWindow::UpdateClock() {
 
 LRESULT CALLBACK Win32OptionsWindow::Procedure(HWND window, UINT message, WPARAM wParam,
                                                LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<Win32OptionsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = ViewOfWindow<Win32OptionsWindow>(window, message, lParam);
   if (self != nullptr && self->window_ == window && self->shell_ != nullptr) {
     return self->OnMessage(message, wParam, lParam);
   }

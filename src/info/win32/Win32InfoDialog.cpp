@@ -43,11 +43,7 @@ Win32InfoDialog::Win32InfoDialog(HINSTANCE instance, HWND owner, Art art)
 
 LRESULT CALLBACK Win32InfoDialog::Procedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<Win32InfoDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = ViewOfWindow<Win32InfoDialog>(window, message, lParam);
   if (self != nullptr && self->window_ == window) return self->OnMessage(message, wParam, lParam);
   return DefDlgProcW(window, message, wParam, lParam);
 }

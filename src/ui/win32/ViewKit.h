@@ -46,4 +46,15 @@ std::wstring WithWindowsLineBreaks(const std::wstring& text);
 // (1440 / logical dots per inch: 15 at 96 dpi; 96 dpi when none is told).
 ScreenMetrics Win32ScreenMetrics();
 
+// The view a window was created for (the last argument of CreateWindowEx),
+// kept in the window's user data from WM_NCCREATE on.
+template <class View>
+View* ViewOfWindow(HWND window, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  return reinterpret_cast<View*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 }  // namespace stayvo::win32
