@@ -30,8 +30,9 @@ old=0 new=0 broken=0 leftovers=0
 for round in $(seq 15); do
   cp "$TMP/old.ini" "$TMP/prog/Stayvo.ini"
   start_app
-  # Start-up takes some tens of ms; the write lies within the first 150.
-  sleep "0.$(printf '%03d' $((RANDOM % 150)))"
+  # Start-up takes some tens of ms, more on a busy machine: the kills are
+  # spread over the first 280 ms so that some come before the write.
+  sleep "0.$(printf '%03d' $(((round - 1) * 20)))"
   kill -KILL "$APP"
   wait "$APP" 2>/dev/null
   APP=""
