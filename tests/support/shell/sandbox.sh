@@ -99,6 +99,30 @@ sandbox_echoes_sent() {
     for (i in k) if (k[i] == "OutType8") print v[i] } }' /proc/net/snmp | grep . || echo 0
 }
 
+# The ordinary user the program under test runs as, as people run it: a
+# numeric uid and gid with no account (nothing is written to /etc/passwd), no
+# supplementary groups and no capabilities. A caller that is not root already
+# is such a user and runs everything as itself.
+SANDBOX_UID=${STAYVO_TEST_UID:-64123}
+
+# sandbox_as_user: the command prefix that runs a command as the ordinary user,
+# in AS_USER (empty when the caller is not root). A prefix, not a function, so
+# that a background start gives the command's own process id.
+sandbox_as_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    AS_USER=(setpriv --reuid="$SANDBOX_UID" --regid="$SANDBOX_UID" --clear-groups)
+  else
+    AS_USER=()
+  fi
+}
+
+# sandbox_give_to_user PATH...: hands files and folders that the ordinary user
+# must write (its home, the program's folder) to it.
+sandbox_give_to_user() {
+  [ "$(id -u)" -eq 0 ] || return 0
+  chown -R "$SANDBOX_UID:$SANDBOX_UID" "$@"
+}
+
 # sandbox_app_env DIR [BUS]: the program's environment as a command prefix in
 # APP_ENV: a home of its own below DIR, no session bus unless BUS is given,
 # our display. A prefix, not a function, so that a background start gives the
