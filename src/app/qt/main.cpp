@@ -9,6 +9,7 @@
 
 #include "app/Shell.h"
 #include "ui/qt/Accessibility.h"
+#include "app/qt/NoEchoNotice.h"
 #include "app/qt/QtOptionsWindow.h"
 #include "ui/qt/Pictures.h"
 #include "ui/qt/QtScreen.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[]) {
                               [&](int) { endFromOutside(CloseReason::TaskManager); });
 
   ui.SetTickHandler([&shell] { shell.OnTickTimer(); });
+  NoEchoNotice noEchoNotice(shell.DoPinkChk, network.EchoHelperPath());
   TrayReach trayReach(shell, window, tray);
   shell.Load();
   trayReach.Start();

@@ -25,12 +25,15 @@ inline std::string Dotted(const std::array<std::uint8_t, 4>& a) {
          std::to_string(a[3]);
 }
 
+// The echo helper of this build (its path comes from the build).
+inline std::string EchoHelperPath() { return STAYVO_ECHO_HELPER; }
+
 inline const char* KindName(IcmpSocketKind kind) {
   switch (kind) {
     case IcmpSocketKind::Datagram:
       return "Datagram";
-    case IcmpSocketKind::Raw:
-      return "Raw";
+    case IcmpSocketKind::Helper:
+      return "Helper";
     default:
       return "None";
   }
@@ -38,10 +41,10 @@ inline const char* KindName(IcmpSocketKind kind) {
 
 // Opens a handle, sends one echo with the probe's timeout, closes the handle.
 inline EchoOutcome Echo(const std::string& address, const std::string& data) {
-  LinuxNetwork network;
+  LinuxNetwork network(EchoHelperPath());
   EchoOutcome outcome;
   const IcmpHandle handle = network.IcmpCreateFile();
-  outcome.kind = LinuxNetwork::SocketKind(handle);
+  outcome.kind = network.SocketKind(handle);
   if (handle == 0) return outcome;
   EchoReplyBuffer buffer{};
   const auto start = std::chrono::steady_clock::now();

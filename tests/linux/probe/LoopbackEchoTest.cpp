@@ -1,5 +1,6 @@
-// Echo to 127.0.0.1 on the host's own loopback. Needs an ICMP socket: a ping
-// socket (net.ipv4.ping_group_range holds the user's group) or CAP_NET_RAW.
+// Echo to 127.0.0.1 on the host's own loopback. Needs a way to send: a ping
+// socket (net.ipv4.ping_group_range holds the user's group), or the echo
+// helper with CAP_NET_RAW (root, or its file capability).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "SkipOrRun.h"
 #include "probe/Probe.h"
 #include "probe/Winsock.h"
+#include "probe/linux/EchoHelperProtocol.h"
+#include "probe/linux/EchoReadiness.h"
 
 namespace stayvo {
 namespace {
@@ -27,6 +30,12 @@ class LoopbackEcho : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(LoopbackEcho, ReplyFillsTheRecord) {
   const std::string data = Letters(GetParam());
   const auto outcome = Echo("127.0.0.1", data);
+  if (outcome.kind == IcmpSocketKind::Helper && data.size() > kEchoHelperMaxPayload) {
+    // The helper carries the probe's 64 letters and no more.
+    EXPECT_EQ(outcome.replies, 0u);
+    EXPECT_EQ(outcome.status, 11050u);
+    return;
+  }
   EXPECT_EQ(outcome.replies, 1u);
   EXPECT_EQ(outcome.status, 0u);
   EXPECT_LE(outcome.roundTripMs, kEchoTimeoutMs) << "a reply can't take longer than the wait";
@@ -37,11 +46,11 @@ TEST_P(LoopbackEcho, ReplyFillsTheRecord) {
   EXPECT_EQ(outcome.data, data.substr(0, 250));
 }
 
-INSTANTIATE_TEST_SUITE_P(DataSizes, LoopbackEcho, ::testing::Values(64, 0, 1, 250, 300),
+INSTANTIATE_TEST_SUITE_P(DataSizes, LoopbackEcho, ::testing::Values(64, 0, 1, 65, 250, 300),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param); });
 
 TEST(LoopbackEchoCore, IcmpEchoOverLinuxNetworkReportsSuccess) {
-  LinuxNetwork network;
+  LinuxNetwork network(testing::EchoHelperPath());
   testing::RecordingMessages messages;
   GenericWinsockModule winsock(network, messages);
   ASSERT_TRUE(winsock.SocketsStart());
@@ -54,7 +63,7 @@ TEST(LoopbackEchoCore, IcmpEchoOverLinuxNetworkReportsSuccess) {
 }
 
 TEST(LoopbackEchoCore, ClosedOrMissingHandleIsAFailureNotAReply) {
-  LinuxNetwork network;
+  LinuxNetwork network(testing::EchoHelperPath());
   const IcmpHandle handle = network.IcmpCreateFile();
   ASSERT_NE(handle, 0u);
   network.IcmpCloseHandle(handle);
@@ -70,13 +79,11 @@ TEST(LoopbackEchoCore, ClosedOrMissingHandleIsAFailureNotAReply) {
 
 int main(int argc, char** argv) {
   return stayvo::testing::SkipOrRunAllTests(argc, argv, []() -> std::string {
-    stayvo::LinuxNetwork network;
-    const stayvo::IcmpHandle handle = network.IcmpCreateFile();
-    if (handle == 0) {
-      return "no ICMP socket here. Run as root, or allow ping sockets for your group "
-             "(sysctl net.ipv4.ping_group_range)";
+    if (stayvo::CheckEchoReadiness(stayvo::testing::EchoHelperPath()).way ==
+        stayvo::EchoWay::None) {
+      return "no way to send an echo here. Run as root, allow ping sockets for your group "
+             "(sysctl net.ipv4.ping_group_range), or give the echo helper cap_net_raw+p";
     }
-    network.IcmpCloseHandle(handle);
     return "";
   });
 }

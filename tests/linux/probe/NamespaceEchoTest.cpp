@@ -39,6 +39,7 @@
 #include "probe/Probe.h"
 #include "probe/Winsock.h"
 #include "probe/linux/IcmpPacket.h"
+#include "probe/linux/SocketEcho.h"
 
 namespace stayvo {
 namespace {
@@ -163,7 +164,7 @@ TEST_P(NamespaceEcho, StatusInTheRecord) {
   }
 }
 
-const IcmpSocketKind kKinds[] = {IcmpSocketKind::Datagram, IcmpSocketKind::Raw};
+const IcmpSocketKind kKinds[] = {IcmpSocketKind::Datagram, IcmpSocketKind::Helper};
 
 INSTANTIATE_TEST_SUITE_P(Cases, NamespaceEcho,
                          ::testing::Combine(::testing::ValuesIn(kKinds),
@@ -190,7 +191,8 @@ const Forgery kForgeries[] = {
 };
 
 // Namespace C answers no echo. A raw socket there reads our request off
-// loopback and answers it with the forged reply.
+// loopback and answers it with the forged reply. The helper checks replies as
+// the ping socket does.
 class ForgedReply : public ::testing::TestWithParam<std::tuple<IcmpSocketKind, Forgery>> {};
 
 TEST_P(ForgedReply, OnlyTheExactReplyCounts) {
@@ -256,9 +258,8 @@ TEST(RawSocketFilter, QueuesOnlyRepliesWithOurIdentifier) {
   ASSERT_TRUE(c.AllowPingSockets(false));
   const auto ourId = static_cast<std::uint16_t>(getpid());
   const auto queued = c.Inside([&]() -> int {
-    LinuxNetwork network;
-    const IcmpHandle handle = network.IcmpCreateFile();
-    if (LinuxNetwork::SocketKind(handle) != IcmpSocketKind::Raw) return -1;
+    const int fd = OpenRawEchoSocket();
+    if (fd < 0) return -1;
     const int forger = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
     if (forger < 0) return -2;
     sockaddr_in to{};
@@ -274,13 +275,84 @@ TEST(RawSocketFilter, QueuesOnlyRepliesWithOurIdentifier) {
     close(forger);
     int count = 0;
     std::vector<std::uint8_t> packet(2048);
-    const int fd = static_cast<int>(handle - 1);
     pollfd waiting{fd, POLLIN, 0};
     while (poll(&waiting, 1, 200) > 0 && recv(fd, packet.data(), packet.size(), 0) > 0) ++count;
-    network.IcmpCloseHandle(handle);
+    close(fd);
     return count;
   });
   EXPECT_EQ(queued, 4);  // n = 0, 50, 100, 150
+}
+
+// The helper as people run it: an ordinary user with ping sockets closed,
+// the helper holding cap_net_raw in its file's permitted set.
+class HelperPrivilege : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(topology->a->AllowPingSockets(false));
+    ASSERT_TRUE(topology->c->AllowPingSockets(false));
+    std::filesystem::copy_file(testing::EchoHelperPath(), helper_);
+  }
+  void GiveCapability() {
+    const auto set = RunProgram({"setcap", "cap_net_raw+p", helper_});
+    ASSERT_EQ(set.exitCode, 0) << set.output;
+  }
+  // Runs the helper as the ordinary user inside a namespace; the output is
+  // its answer, preceded by its capability sets when sampleWhileWaiting asks
+  // for them (read once it waits for the reply).
+  testing::RunResult RunAsUser(const NetNamespace& ns, std::vector<std::string> arguments,
+                               bool sampleWhileWaiting = false) {
+    const std::string uid = std::to_string(testing::OrdinaryUid());
+    std::string command = "setpriv --reuid=" + uid + " --regid=" + uid + " --clear-groups " +
+                          helper_;
+    for (const auto& argument : arguments) command += " " + argument;
+    if (sampleWhileWaiting) {
+      command = command + " & pid=$!; for i in $(seq 300); do"
+                " grep -q poll /proc/$pid/wchan 2>/dev/null && break; sleep 0.01; done;"
+                " grep -E '^Cap(Inh|Prm|Eff|Amb)' /proc/$pid/status; wait $pid";
+    }
+    return ns.Inside([&] { return RunProgram({"sh", "-c", command}); });
+  }
+
+  testing::TempTree tree_;
+  const std::string helper_ = tree_.Path("stayvo-echo");
+  const std::string letters_ = std::string(128, '4') ;  // 64 x 'D'
+};
+
+TEST_F(HelperPrivilege, WithItsCapabilityItSendsAndKeepsNone) {
+  GiveCapability();
+  const auto check = RunAsUser(*topology->a, {"--check"});
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  const auto reply = RunAsUser(*topology->a, {"127.0.0.1", "500", letters_});
+  EXPECT_EQ(reply.exitCode, 0);
+  EXPECT_TRUE(std::regex_match(reply.output, std::regex("0 [0-9]+ 127\\.0\\.0\\.1\n")))
+      << reply.output;
+
+  // Namespace C answers no echo: the helper waits the whole 500 ms.
+  const auto waiting = RunAsUser(*topology->c, {"127.0.0.1", "500", letters_}, true);
+  EXPECT_EQ(waiting.exitCode, 0);
+  for (const char* set : {"CapInh", "CapPrm", "CapEff", "CapAmb"}) {
+    EXPECT_NE(waiting.output.find(std::string(set) + ":\t0000000000000000"), std::string::npos)
+        << set << " while waiting for the reply:\n" << waiting.output;
+  }
+  EXPECT_NE(waiting.output.find("11010 0 0.0.0.0\n"), std::string::npos) << waiting.output;
+}
+
+TEST_F(HelperPrivilege, WithoutItsCapabilityItCannotSend) {
+  const auto check = RunAsUser(*topology->a, {"--check"});
+  EXPECT_EQ(check.exitCode, 1) << check.output;
+  const auto reply = RunAsUser(*topology->a, {"127.0.0.1", "500", letters_});
+  EXPECT_EQ(reply.exitCode, 0);
+  EXPECT_EQ(reply.output, "11050 0 0.0.0.0\n");
+}
+
+TEST_F(HelperPrivilege, RefusesABadRequestWithoutAnswer) {
+  GiveCapability();
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"localhost", "500", "41"}, {"127.0.0.1", "60000", "41"}, {}}) {
+    const auto run = RunAsUser(*topology->a, arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output.find("127.0.0.1"), std::string::npos) << run.output;
+  }
 }
 
 // Runs this binary again inside namespace A through `ip netns exec` (which
@@ -320,6 +392,7 @@ TEST_P(FullChain, ProbeReportsTheReplyOfTheMappedHost) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FullChain, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(KindName(info.param)); });
 
+// Neither a ping socket nor a helper that may open a raw socket.
 TEST_F(HostsFile, WithoutAnyIcmpSocketTheEchoIsAGeneralFailure) {
   ASSERT_TRUE(topology->a->AllowPingSockets(false));
   RunInner("NoIcmpSocket", "None",
@@ -338,9 +411,9 @@ class Inner : public ::testing::Test {
 };
 
 TEST_F(Inner, FullChain) {
-  LinuxNetwork network;
+  LinuxNetwork network(testing::EchoHelperPath());
   const IcmpHandle handle = network.IcmpCreateFile();
-  EXPECT_EQ(KindName(LinuxNetwork::SocketKind(handle)), expected_);
+  EXPECT_EQ(KindName(network.SocketKind(handle)), expected_);
   network.IcmpCloseHandle(handle);
 
   using A = std::array<std::uint8_t, 4>;
@@ -362,8 +435,10 @@ TEST_F(Inner, FullChain) {
 }
 
 TEST_F(Inner, NoIcmpSocket) {
-  LinuxNetwork network;
-  ASSERT_EQ(network.IcmpCreateFile(), 0u) << "CAP_NET_RAW and ping sockets should both be gone";
+  LinuxNetwork network(testing::EchoHelperPath());
+  const IcmpHandle handle = network.IcmpCreateFile();
+  ASSERT_EQ(network.SocketKind(handle), IcmpSocketKind::Helper) << "ping sockets should be closed";
+  network.IcmpCloseHandle(handle);
   testing::RecordingMessages messages;
   GenericWinsockModule winsock(network, messages);
   RandomGenerator random;

@@ -116,6 +116,13 @@ class ScopedEnv {
 
 inline bool IsRoot() { return geteuid() == 0; }
 
+// The ordinary user that root tests run the program as: a numeric uid and
+// gid without an account, the same as the shell sandbox's.
+inline uid_t OrdinaryUid() {
+  const char* value = std::getenv("STAYVO_TEST_UID");
+  return value != nullptr && *value != '\0' ? static_cast<uid_t>(std::stoul(value)) : 64123;
+}
+
 // Runs body in a child process and hands back what it returns: empty for
 // success, else what went wrong. With dropRoot, a root test switches to the
 // user "nobody" first, so that file permissions apply to it.
