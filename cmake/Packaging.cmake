@@ -1,6 +1,7 @@
 # Install rules and CPack settings for the packages users install:
 #   Linux:   a .deb (cpack -G DEB): the program folder /usr/lib/stayvo with the
-#            help pages, /usr/bin/stayvo, menu entry, icons, AppStream data,
+#            echo helper and the help pages (the postinst gives the helper
+#            cap_net_raw+p), /usr/bin/stayvo, menu entry, icons, AppStream data,
 #            man page, copyright and changelog.
 #   Windows: an NSIS installer and a portable zip (cpack -G "NSIS;ZIP"), each
 #            with Stayvo.exe and hilfe\ side by side.
@@ -48,7 +49,8 @@ if(WIN32)
       "  Delete '$INSTDIR\\\\Stayvo.ini'")
   string(JOIN "" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS ${CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS})
 else()
-  install(TARGETS stayvo RUNTIME DESTINATION lib/stayvo)
+  # The echo helper beside the program, where the program looks for it.
+  install(TARGETS stayvo stayvo-echo RUNTIME DESTINATION lib/stayvo)
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/hilfe" DESTINATION lib/stayvo)
   # /usr/bin/stayvo points into the program folder, where the program finds
   # its help pages.
@@ -87,7 +89,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION "net")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+  # setcap, for the postinst that gives the echo helper its capability.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, libcap2-bin")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${packaging_dir}/linux/postinst")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
   set(CPACK_PACKAGE_DESCRIPTION

@@ -6,6 +6,8 @@ STAYVO_BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xdg-utils libxcb1-dev libxcb-xfixes0-dev fonts-liberation
+  # The echo helper's capability: libcap to drop it, setcap to give it.
+  libcap-dev libcap2-bin
   # Qt's Wayland platform, for desktops without X.
   qt6-wayland
 )

@@ -67,7 +67,7 @@ metainfo="$contents/usr/share/metainfo/example.quorva.Stayvo.metainfo.xml"
 check "appstreamcli validate --no-net" appstreamcli validate --no-net "$metainfo"
 check "desktop-file-validate" \
   desktop-file-validate "$contents/usr/share/applications/example.quorva.Stayvo.desktop"
-for file in usr/lib/stayvo/stayvo usr/lib/stayvo/hilfe/index.html usr/share/man/man1/stayvo.1.gz \
+for file in usr/lib/stayvo/stayvo usr/lib/stayvo/stayvo-echo usr/lib/stayvo/hilfe/index.html usr/share/man/man1/stayvo.1.gz \
   usr/share/doc/stayvo/copyright usr/share/icons/hicolor/16x16/apps/stayvo.png \
   usr/share/icons/hicolor/128x128/apps/stayvo.png; do
   check "contains /$file" test -s "$contents/$file"
@@ -87,8 +87,9 @@ for words in BEZEICHNUNG '~/.config/stayvo/Stayvo.ini' AUTOSTART BEENDEN; do
   check "the man page tells: $words" grep -qF "$words" <<<"$man_page"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-check "depends on xdg-utils and Qt's libraries ($depends)" \
-  bash -c "grep -q 'xdg-utils' <<<'$depends' && grep -q 'libqt6widgets6' <<<'$depends'"
+check "depends on xdg-utils, libcap2-bin and Qt's libraries ($depends)" \
+  bash -c "grep -q 'xdg-utils' <<<'$depends' && grep -q 'libcap2-bin' <<<'$depends' &&
+           grep -q 'libqt6widgets6' <<<'$depends'"
 check "recommends qt6-wayland" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
 version=$(dpkg-deb -f "$deb" Version)
 check "the file name carries the package's version $version" \
@@ -123,6 +124,8 @@ check "dpkg -i installs the package" test "$(in_root dpkg-query -W -f='${Status}
   "install ok installed"
 check "/usr/bin/stayvo reaches the program" \
   test "$(in_root readlink -f /usr/bin/stayvo)" = /usr/lib/stayvo/stayvo
+check "the postinst gives the echo helper cap_net_raw, permitted only" \
+  test "$(in_root getcap /usr/lib/stayvo/stayvo-echo | awk '{print $2}')" = cap_net_raw=p
 in_root useradd --create-home --shell /bin/sh "$user"
 home="/home/$user"
 runtime="/tmp/runtime-$user"
@@ -136,6 +139,12 @@ make_namespace
 # The chroot reads its own hosts file: the probe host is loopback there too.
 echo "127.0.0.1 $PROBE_HOST" >>"$root/etc/hosts"
 
+# The user's own settings: auto-ping at start, 0:05; ping sockets stay closed
+# in the namespace, as on a stock Debian.
+mkdir -p "$root$home/.config/stayvo"
+printf '[Options]\nInterval=3\nPingOnStartup=1\n' >"$root$home/.config/stayvo/Stayvo.ini"
+in_root chown -R "$user:" "$home/.config"
+
 # The installed program as the ordinary user, on our display, in the namespace.
 ip netns exec "$NETNS" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$home" USER="$user" LANG=C.UTF-8 \
   DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent" \
@@ -144,14 +153,17 @@ APP=$!
 check "the tray icon appears" wait_for 15 has_tray_icon
 click_tray 3
 check "a right click shows the options window" wait_for 5 has_options_window
-# The interval list lies at 67, 69 (53 x 21): open it, three up from 0:30, take it.
+# The interval list lies at 67, 69 (53 x 21): open it, three up to 0:01, take it.
 window=$(options_window)
 xdotool mousemove --window "$window" 93 79 click 1
 sleep 0.5
 xdotool key Up Up Up Return
 settings="$root$home/.config/stayvo/Stayvo.ini"
 check "the chosen interval is saved in the user's own file" \
-  wait_for 5 grep -q '^Interval=3' "$settings"
+  wait_for 5 grep -q '^Interval=0' "$settings"
+read -r sent letters < <(echoes 4)
+check "the installed program sends an echo a second through its helper (saw $sent in 4 s)" \
+  in_range "$sent" 2 5
 check "the user's file belongs to the user" test "$(stat -c %u "$settings" 2>/dev/null)" = \
   "$(in_root id -u "$user")"
 check "nothing is written into the program folder" test ! -e "$root/usr/lib/stayvo/Stayvo.ini"
