@@ -17,6 +17,7 @@ check() {
 
 STAYVO_INSTALL_BINARY="$binary" "$root/scripts/install" --prefix "$prefix" >/dev/null || exit 1
 check "binary in the program folder" test -x "$prefix/lib/stayvo/stayvo"
+check "echo helper beside it" cmp -s "$(dirname "$binary")/stayvo-echo" "$prefix/lib/stayvo/stayvo-echo"
 check "help pages beside it" test -f "$prefix/lib/stayvo/hilfe/index.html"
 check "link in bin resolves to the program folder" \
   test "$(readlink -f "$prefix/bin/stayvo")" = "$(readlink -f "$prefix/lib/stayvo/stayvo")"
