@@ -10,11 +10,14 @@
 //                                    done handed back to this thread
 //   stayvo_probe_bench rtt N GAP_MS  N probes GAP_MS apart; per probe the
 //                                    round-trip time it reported, in ms
+//   Where ping sockets are closed, the echo goes through the echo helper of
+//   this build; its CPU (a child's) is counted with the probe's.
 //   stayvo_probe_bench lookup N      N lookups of the probe host as a probe
 //                                    makes them; per lookup its wall ms
 //                                    (an empty answer counts, a failure is
 //                                    what this times)
 // Any probe without a reply ends the run with its status text and exit 1.
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -43,6 +46,16 @@ struct Messages : stayvo::MessageBoxPort {
     std::fprintf(stderr, "message box: %s\n", text.c_str());
   }
 };
+
+// CPU of this process and of its children that have ended (the echo helper).
+double CpuMicros() {
+  timespec own{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  return own.tv_sec * 1e6 + own.tv_nsec / 1e3 + children.ru_utime.tv_sec * 1e6 +
+         children.ru_utime.tv_usec + children.ru_stime.tv_sec * 1e6 + children.ru_stime.tv_usec;
+}
 
 double Micros(clockid_t clock) {
   timespec now{};
@@ -92,7 +105,7 @@ int main(int argc, char** argv) {
   const int count = std::atoi(argv[2]);
   const int gapMs = argc > 3 ? std::atoi(argv[3]) : 0;
 
-  stayvo::LinuxNetwork linuxNetwork;
+  stayvo::LinuxNetwork linuxNetwork(STAYVO_ECHO_HELPER);
   stayvo::LookupDeadline lookupHelper(linuxNetwork);
   stayvo::NetworkPort& network =
       mode == "worker" ? static_cast<stayvo::NetworkPort&>(lookupHelper) : linuxNetwork;
@@ -116,7 +129,7 @@ int main(int argc, char** argv) {
   stayvo::ProbeWorkerThread worker([&gui] { gui.Wake(); });
   for (int i = 0; i < count; ++i) {
     const double wall = Micros(CLOCK_MONOTONIC);
-    const double cpu = Micros(CLOCK_PROCESS_CPUTIME_ID);
+    const double cpu = CpuMicros();
     if (mode == "worker") {
       bool done = false;
       worker.Run([&probe] { probe.ProbeOnce(); }, [&done] { done = true; });
@@ -128,7 +141,7 @@ int main(int argc, char** argv) {
       probe.ProbeOnce();
     }
     const double wallUs = Micros(CLOCK_MONOTONIC) - wall;
-    const double cpuUs = Micros(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    const double cpuUs = CpuMicros() - cpu;
     const long rtt = RoundTrip(sink.last);
     if (rtt < 0) {
       std::fprintf(stderr, "probe %d: %s\n", i + 1, sink.last.c_str());

@@ -82,6 +82,13 @@ def cmd_table(args):
             row("cost of one probe through the worker thread and the lookup helper, %s, µs"
                 % label, ours, inline + " (inline, same run)",
                 "report (hand-off: %+.1f µs)" % (om - im), None)
+    if have("cost_wall_helper", "cost_wall_ours"):
+        for kind, label in (("wall", "wall"), ("cpu", "CPU")):
+            ours, om, _, _ = triple(results["cost_%s_helper" % kind])
+            socket, sm, _, _ = triple(results["cost_%s_ours" % kind])
+            row("cost of one probe through the echo helper (ping sockets closed), %s, µs"
+                % label, ours, socket + " (ping socket, same run)",
+                "report (helper: %+.1f µs)" % (om - sm), None)
     if have("rtt_ours", "rtt_ping"):
         ours, om, olow, _ = triple(results["rtt_ours"], 0)
         peer, pm, _, _ = triple(results["rtt_ping"], 2)
