@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "util/linux/CleanSpawn.h"
+
 extern char** environ;
 
 namespace stayvo {
@@ -67,33 +69,13 @@ void XdgOpenShell::Execute(NativeHandle, const std::string&, const std::string& 
     return;
   }
 
-  // The handler starts clean: no signal blocked or ignored by this program
-  // (it waits for SIGTERM through a blocked mask), no inherited descriptors
-  // but the standard ones, input from /dev/null, a session of its own so the
-  // browser outlives a closed terminal.
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (const int signal : {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2}) {
-    sigaddset(&defaults, signal);
-  }
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-
+  // The handler starts clean, in a session of its own so the browser
+  // outlives a closed terminal.
+  CleanSpawn clean(true);
   char* argv[] = {opener_.data(), argument.data(), nullptr};
   pid_t child = 0;
-  const int started = posix_spawnp(&child, opener_.c_str(), &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const int started =
+      posix_spawnp(&child, opener_.c_str(), clean.Actions(), clean.Attributes(), argv, environ);
   if (started != 0) return;  // no xdg-open: nothing is reported, as with no handler
 
   try {

@@ -16,6 +16,7 @@
 
 #include "probe/Winsock.h"
 #include "probe/linux/EchoHelperProtocol.h"
+#include "util/linux/CleanSpawn.h"
 
 namespace stayvo {
 
@@ -45,23 +46,8 @@ HelperRun RunHelper(const std::string& path, std::vector<std::string> arguments,
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return run;
 
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  // This program waits for its signals through a blocked mask; the helper
-  // must not inherit that.
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigset_t defaults;
-  sigfillset(&defaults);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
+  CleanSpawn clean(false);
+  clean.OutputTo(pipeEnds[1]);
   std::string program = path;
   std::vector<char*> argv{program.data()};
   for (auto& argument : arguments) argv.push_back(argument.data());
@@ -69,10 +55,8 @@ HelperRun RunHelper(const std::string& path, std::vector<std::string> arguments,
   char* environment[] = {nullptr};
   pid_t child = 0;
   // posix_spawn, not spawnp: the helper is named by its full path only.
-  const int started =
-      posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environment);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const int started = posix_spawn(&child, program.c_str(), clean.Actions(), clean.Attributes(),
+                                  argv.data(), environment);
   close(pipeEnds[1]);
   if (started != 0) {
     close(pipeEnds[0]);

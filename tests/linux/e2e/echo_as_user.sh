@@ -70,7 +70,6 @@ stop_app() {
 ping_sockets closed
 write_ini 0 1
 sandbox_app_env "$TMP"
-cp "$HELPER" "$TMP/prog/stayvo-echo"
 chmod 755 "$TMP"
 sandbox_give_to_user "$TMP/prog" "$TMP/home" "$TMP/runtime" "$TMP/bin"
 setcap cap_net_raw+p "$TMP/prog/stayvo-echo" || { echo "FAIL: setcap"; exit 1; }

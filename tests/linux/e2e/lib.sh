@@ -71,7 +71,7 @@ setup() {
   trap 'exit 1' INT TERM
   mkdir -p "$TMP/prog"
   sandbox_app_env "$TMP"
-  cp "$BINARY" "$TMP/prog/stayvo"
+  sandbox_copy_program "$BINARY" "$TMP/prog" || { echo "FAIL: cannot copy the program"; exit 1; }
 }
 
 background() { sandbox_background "$@"; }

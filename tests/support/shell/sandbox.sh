@@ -123,6 +123,13 @@ sandbox_give_to_user() {
   chown -R "$SANDBOX_UID:$SANDBOX_UID" "$@"
 }
 
+# sandbox_copy_program BINARY DIR: the program and its echo helper (beside
+# it in the build) into DIR, as an install lays them out.
+sandbox_copy_program() {
+  mkdir -p "$2"
+  cp "$1" "$2/stayvo" && cp "$(dirname "$1")/stayvo-echo" "$2/stayvo-echo"
+}
+
 # sandbox_app_env DIR [BUS]: the program's environment as a command prefix in
 # APP_ENV: a home of its own below DIR, no session bus unless BUS is given,
 # our display. A prefix, not a function, so that a background start gives the
