@@ -15,13 +15,10 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 # Per-generator file names (NSIS and ZIP share one build).
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/PackageNames.cmake")
 
-# The same sources give the same packages: folders the install rules make
-# on the way get fixed permissions, not the umask's; cpack gives every staged
-# file and folder the time SOURCE_DATE_EPOCH before it packs them (the .deb's
-# tar and the zip store each file's time).
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/PackageTimes.cmake")
+# The same sources give the same packages: before cpack packs the staged
+# files, their folders get fixed permissions instead of the umask's, and all
+# of them the time SOURCE_DATE_EPOCH (the .deb's tar and the zip store it).
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/PackageStaging.cmake")
 
 set(packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
 set(made_dir "${PROJECT_BINARY_DIR}/packaging")
