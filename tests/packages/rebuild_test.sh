@@ -33,10 +33,10 @@ explain() {
       diff <(dpkg-deb -c "$a") <(dpkg-deb -c "$b") | head -n 20
       dpkg-deb -R "$a" "$x/a" && dpkg-deb -R "$b" "$x/b" ;;
     *.zip)
-      diff <(zipinfo -T -l "$a") <(zipinfo -T -l "$b") | head -n 20
+      diff <(zipinfo -T -l "$a" | tail -n +2) <(zipinfo -T -l "$b" | tail -n +2) | head -n 20
       unzip -q "$a" -d "$x/a" && unzip -q "$b" -d "$x/b" ;;
   esac
-  diff -r -q "$x/a" "$x/b" | head -n 20
+  diff -r -q --no-dereference "$x/a" "$x/b" | head -n 20
 }
 
 # --- The second build.
