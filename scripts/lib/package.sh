@@ -18,8 +18,9 @@ STAYVO_BUILDINFO_PACKAGES=(
 )
 
 # The time of the last commit (or SOURCE_DATE_EPOCH when the caller sets
-# it), UTC: the zip stores local times; one locale and umask. Meant for a
-# subshell.
+# it), UTC: the zip stores local times; one locale and umask; no compiler
+# flags from the environment, which cmake would take into a new build
+# folder. Meant for a subshell.
 stayvo_package_env() {
   if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH=$(git -C "$STAYVO_ROOT" log -1 --format=%ct 2>/dev/null) && [ -n "$SOURCE_DATE_EPOCH" ] || {
@@ -28,7 +29,7 @@ stayvo_package_env() {
     }
   fi
   export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8 LANG=C.UTF-8
-  unset LANGUAGE
+  unset LANGUAGE CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
   umask 022
 }
 
