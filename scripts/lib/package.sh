@@ -50,11 +50,29 @@ stayvo_cpack_into() {
   done
 }
 
+# CPack counts into Installed-Size each folder's size as the file system
+# gives it (4 KiB on ext4, other sizes on tmpfs or btrfs). dpkg-deb packs
+# cpack's package again with the size counted as dpkg-gencontrol does: files
+# and links by their size in KiB rounded up, every other entry as 1.
+stayvo_deb_repack() {
+  local deb="$1" dir="$2" size
+  rm -rf "$dir"
+  dpkg-deb -R "$deb" "$dir" || return 1
+  size=$(find "$dir" -path "$dir/DEBIAN" -prune -o -printf '%y %s\n' |
+    awk '$1 == "f" || $1 == "l" { kib += int(($2 + 1023) / 1024); next } { kib += 1 } END { print kib }')
+  sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$dir/DEBIAN/control" &&
+    dpkg-deb --root-owner-group --build "$dir" "$deb" >/dev/null || return 1
+  rm -rf "$dir"
+}
+
 stayvo_package_linux() (
-  local out="$1"
+  local out="$1" deb
   stayvo_package_env || return 1
   stayvo_build_linux stayvo || return 1
-  stayvo_cpack_into "$STAYVO_ROOT/build/linux" "$out" DEB 'stayvo_*.deb'
+  stayvo_cpack_into "$STAYVO_ROOT/build/linux" "$out" DEB 'stayvo_*.deb' || return 1
+  for deb in "$out"/stayvo_*.deb; do
+    stayvo_deb_repack "$deb" "$STAYVO_ROOT/build/linux/deb-repack" || return 1
+  done
 )
 
 stayvo_package_windows() (
