@@ -2,17 +2,24 @@
 # The packages made a second time equal the first ones byte for byte. The
 # second build starts from a clone of the same commit (plus the changes not
 # yet committed), checked out under umask 077, and runs scripts/package
-# there: in another folder, at another time, with another time zone, locale
-# and umask, without a compiler cache. Compared are the packages, SHA256SUMS
-# and BUILDINFO, and every file the two Linux and Windows builds install
-# (unstripped). A difference names the file and the first member that
-# differs: diffoscope's report, or cmp and the archive listings without it.
+# there: in another folder (on another file system when /dev/shm has room),
+# at another time, with another time zone, locale and umask, without a
+# compiler cache. Compared are the packages, SHA256SUMS and BUILDINFO, and
+# the programs the Linux and Windows builds leave at the top of their
+# folders (unstripped). A difference names the file and the first member
+# that differs: diffoscope's report, or cmp and the archive listings.
 # Usage: rebuild_test.sh FIRST_PACKAGES_DIR   (made by the checkout this script is in)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 first=$(realpath "${1:?usage: $0 FIRST_PACKAGES_DIR}")
-work=$(mktemp -d /tmp/stayvo-rebuild.XXXXXX)
+# Folder sizes and the order of folder entries differ between file systems.
+base=/tmp
+if [ -w /dev/shm ] && [ "$(stat -f -c %T /dev/shm)" != "$(stat -f -c %T "$root")" ] &&
+  [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 1000000 ]; then
+  base=/dev/shm
+fi
+work=$(mktemp -d "$base/stayvo-rebuild.XXXXXX")
 trap 'rm -rf --one-file-system "$work"' EXIT
 trap 'exit 1' INT TERM
 failures=0
@@ -89,25 +96,21 @@ for file in "$first"/* "$second"/*; do
   fi
 done
 
-# --- Every installed file of both builds, unstripped: build/linux/stayvo,
-# Stayvo.exe, the help pages and whatever else the install rules name.
+# --- The programs as the builds leave them, unstripped: every executable at
+# the top of build/linux and build/win32 (build/linux/stayvo, Stayvo.exe, ...).
 for build in linux win32; do
-  installed="$work/installed-$build"
-  for side in 1 2; do
-    tree=$root
-    [ "$side" = 2 ] && tree=$src
-    cmake --install "$tree/build/$build" --prefix "$installed/$side" >"$work/install.log" 2>&1 || {
-      cat "$work/install.log"
-      fail "cmake --install $tree/build/$build failed"
-    }
-  done
-  differences=$(diff -r --no-dereference "$installed/1" "$installed/2" 2>&1)
-  if [ -z "$differences" ]; then
-    echo "ok   - the files build/$build installs are the same in both builds"
-  else
-    fail "the files build/$build installs differ between the builds:"
-    head -n 20 <<<"$differences"
-  fi
+  programs=0
+  while IFS= read -r -d '' program; do
+    name=${program##*/}
+    programs=$((programs + 1))
+    if cmp -s "$root/build/$build/$name" "$program"; then
+      echo "ok   - build/$build/$name is the same in both builds"
+    else
+      fail "build/$build/$name differs between the builds"
+      explain "$root/build/$build/$name" "$program"
+    fi
+  done < <(find "$src/build/$build" -maxdepth 1 -type f -perm -u+x -print0 | sort -z)
+  [ "$programs" -gt 0 ] || fail "the second build left no program in build/$build"
 done
 
 [ "$failures" -eq 0 ] && sed 's/^/  /' "$first/SHA256SUMS"
