@@ -13,14 +13,21 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tray utility that keeps an idle internet connection alive")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.quorva.example/")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_STRIP_FILES TRUE)
 # Per-generator file names (NSIS and ZIP share one build).
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/PackageNames.cmake")
+
+# The same sources give the same packages: before cpack packs the staged
+# files, their folders get fixed permissions instead of the umask's, and all
+# of them the time SOURCE_DATE_EPOCH (the .deb's tar and the zip store it).
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/PackageStaging.cmake")
 
 set(packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
 set(made_dir "${PROJECT_BINARY_DIR}/packaging")
 
 if(WIN32)
+  # Stayvo.exe is linked stripped; cpack does not strip it again, which would
+  # stamp the time of packaging into its header: the packages carry the very
+  # file the build made.
   install(TARGETS Stayvo RUNTIME DESTINATION .)
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/hilfe" DESTINATION .)
 
@@ -36,6 +43,9 @@ if(WIN32)
   set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
   set(CPACK_NSIS_CONTACT "team@quorva.example")
   set(CPACK_NSIS_MODIFY_PATH OFF)
+  # The installer stores no file times: besides the staged files it packs
+  # a page description cpack writes at the time of packaging.
+  set(CPACK_NSIS_DEFINES "  SetDateSave off")
   # An update installs over the old files: an uninstall first would take the
   # settings file an admin put beside the program.
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
@@ -83,6 +93,7 @@ else()
   install(FILES "${made_dir}/changelog.gz" "${packaging_dir}/linux/copyright"
           DESTINATION share/doc/stayvo)
 
+  set(CPACK_STRIP_FILES TRUE)
   set(CPACK_GENERATOR "DEB")
   set(CPACK_DEBIAN_PACKAGE_NAME "stayvo")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

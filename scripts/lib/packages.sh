@@ -45,9 +45,10 @@ STAYVO_PACKAGE_PACKAGES=(
 )
 
 # Checks of the packages: Debian's package checker, AppStream and menu-entry
-# validators; unzip for the portable zip.
+# validators; unzip for the portable zip; diffoscope shows where two builds
+# differ.
 STAYVO_PACKAGE_TEST_PACKAGES=(
-  lintian appstream desktop-file-utils unzip
+  lintian appstream desktop-file-utils unzip diffoscope-minimal
 )
 
 # Benchmarks (xwatch's X library comes with the test packages).

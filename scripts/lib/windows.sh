@@ -1,6 +1,8 @@
 # The Windows build: Stayvo.exe cross-built with MinGW-w64 (i686, static) and
 # its tests run under Wine. Sourced by scripts/test and scripts/run.
-#   stayvo_windows_build DIR   configure and build Stayvo.exe and the Windows tests
+#   stayvo_windows_build DIR [TARGET...]
+#                              configure and build Stayvo.exe and the Windows
+#                              tests (or only the targets named)
 #   stayvo_windows_test DIR    run them in a fresh Wine prefix; prints a summary
 #   stayvo_windows_run DIR     start DIR/Stayvo.exe under Wine on this display
 # STAYVO_SCREENSHOT=file.png makes the end-to-end test save the options window.
@@ -14,11 +16,12 @@ stayvo_windows_env() {
 }
 
 stayvo_windows_build() {
-  local build_dir="$1"
+  local build_dir="$1" targets=()
+  [ $# -gt 1 ] && targets=(--target "${@:2}")
   cmake -S "$STAYVO_ROOT" -B "$build_dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$STAYVO_ROOT/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DSTAYVO_BUILD_TESTS=ON >/dev/null || return 1
-  cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)" || return 1
+  cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)" "${targets[@]}" || return 1
   echo "built $build_dir/Stayvo.exe"
 }
 

@@ -60,6 +60,10 @@ trap 'exit 1' INT TERM
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$TMP/lintian.txt" 2>&1
 check "lintian: no error, no warning" test $? -eq 0
 sed 's/^/  lintian: /' "$TMP/lintian.txt" | grep -v 'root privileges'
+# Lintian only informs about missing hardening; every program must have it.
+hardening=$(lintian -I --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie \
+  "$deb" 2>&1 | grep -v 'root privileges')
+check "every program is built with Debian's hardening flags${hardening:+: $hardening}" test -z "$hardening"
 
 contents="$TMP/contents"
 dpkg-deb -x "$deb" "$contents"

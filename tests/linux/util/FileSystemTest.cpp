@@ -29,10 +29,10 @@ class NormalFileSearchTest : public ::testing::Test {
     tree.MakeDir("d/folder.htm");
     tree.Write("d/bracket[1].txt", "x");
     tree.Write("d/star/x.txt", "x");
-    mkfifo(tree.Path("d/pipe.htm").c_str(), 0644);
-    symlink("a.txt", tree.Path("d/link.md").c_str());
-    symlink("missing", tree.Path("d/dangling.md").c_str());
-    symlink("sub.lnk", tree.Path("d/dirlink.cfg").c_str());
+    ASSERT_EQ(mkfifo(tree.Path("d/pipe.htm").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("a.txt", tree.Path("d/link.md").c_str()), 0);
+    ASSERT_EQ(symlink("missing", tree.Path("d/dangling.md").c_str()), 0);
+    ASSERT_EQ(symlink("sub.lnk", tree.Path("d/dirlink.cfg").c_str()), 0);
   }
   TempTree tree;
   LinuxFileSystem files;
