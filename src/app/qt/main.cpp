@@ -14,7 +14,7 @@
 #include "ui/qt/QtScreen.h"
 #include "app/qt/QtUi.h"
 #include "app/qt/Session.h"
-#include "app/qt/TrayReach.h"
+#include "tray/qt/TrayReach.h"
 #include "app/qt/Signals.h"
 #include "app/qt/Style.h"
 #include "ui/DiscardedStatus.h"

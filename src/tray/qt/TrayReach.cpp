@@ -1,4 +1,4 @@
-#include "app/qt/TrayReach.h"
+#include "tray/qt/TrayReach.h"
 
 #include <QEvent>
 #include <QWidget>
