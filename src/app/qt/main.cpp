@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
                               [&](int) { endFromOutside(CloseReason::TaskManager); });
 
   ui.SetTickHandler([&shell] { shell.OnTickTimer(); });
-  TrayReach trayReach(shell, window, tray);
+  TrayReach trayReach(shell.Form1, [&shell] { return shell.MainWindowOpen(); }, window, tray);
   shell.Load();
   trayReach.Start();
 
