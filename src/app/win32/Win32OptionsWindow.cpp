@@ -6,7 +6,6 @@
 
 #include "app/OptionsLayout.h"
 #include "app/win32/ResourceIds.h"
-#include "util/Platform.h"
 #include "util/win32/AnsiText.h"
 #include "ui/win32/ViewKit.h"
 
@@ -289,19 +288,19 @@ LRESULT Win32OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SYSCOMMAND:
       // Close box, Close on the system menu and Alt+F4: the user's close.
       if ((wParam & 0xFFF0) == SC_CLOSE) {
-        RequestClose(CloseReason::UserClose);
+        CloseFor(CloseReason::UserClose);
         return 0;
       }
       break;
     case WM_CLOSE:
       // Only a WM_CLOSE that no system command of ours preceded gets here:
       // another program (a task manager) ends this one.
-      RequestClose(CloseReason::TaskManager);
+      CloseFor(CloseReason::TaskManager);
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;  // never refused
     case WM_ENDSESSION:
-      if (wParam != FALSE) RequestClose(CloseReason::SessionEnd);
+      if (wParam != FALSE) CloseFor(CloseReason::SessionEnd);
       return 0;
     default:
       break;
@@ -337,7 +336,7 @@ void Win32OptionsWindow::OnCommand(int id, int code) {
   }
 }
 
-void Win32OptionsWindow::RequestClose(CloseReason reason) {
+void Win32OptionsWindow::CloseFor(CloseReason reason) {
   if (window_ == nullptr || !shell_->OnCloseRequest(reason)) return;
   const HWND closing = window_;
   KillTimer(closing, kTickTimer);
@@ -348,23 +347,10 @@ void Win32OptionsWindow::RequestClose(CloseReason reason) {
   font_ = nullptr;
 }
 
-void Win32OptionsWindow::ShowMessage(const std::string& text, MessageIcon icon) {
-  MessageBoxW(nullptr, Utf8ToWide(text).c_str(), Utf8ToWide(kProductName).c_str(),
-              MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | static_cast<UINT>(icon));
+HICON Win32OptionsWindow::SmallIcon(int picture) const {
+  if (picture < 1 || picture > 3) return nullptr;
+  return smallIcons_[picture];
 }
-
-NativeHandle Win32OptionsWindow::MainWindowHandle() {
-  return reinterpret_cast<NativeHandle>(window_);
-}
-
-NativeHandle Win32OptionsWindow::ImageListIcon(int picture) {
-  if (picture < 1 || picture > 3) return 0;
-  return reinterpret_cast<NativeHandle>(smallIcons_[picture]);
-}
-
-void Win32OptionsWindow::UnloadMainWindow() { RequestClose(CloseReason::ProgramClose); }
-
-void Win32OptionsWindow::Quit() { PostQuitMessage(0); }
 
 void Win32OptionsWindow::ArmTickTimer(std::uint32_t delayMs) {
   if (window_ != nullptr) SetTimer(window_, kTickTimer, delayMs, nullptr);
