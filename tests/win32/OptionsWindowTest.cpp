@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "app/win32/ResourceIds.h"
 #include "app/win32/Win32Program.h"
 #include "tray/win32/Win32Tray.h"
 #include "util/win32/AnsiText.h"
@@ -33,8 +34,9 @@ class RecordingTray : public Win32Tray {
 };
 
 enum ControlId {
-  kExit = 100, kHide = 103, kInfo = 105, kHelp = 110,
-  kDoPinkChk = 120, kIntervalList = 121, kAutoStartChk = 122, kLabel1 = 123,
+  kExit = IDC_BTN_EXIT, kHide = IDC_BTN_HIDE, kInfo = IDC_BTN_INFO, kHelp = IDC_BTN_HELP,
+  kDoPinkChk = IDC_DOPINKCHK, kIntervalList = IDC_INTERVALLIST, kAutoStartChk = IDC_AUTOSTARTCHK,
+  kLabel1 = IDC_LABEL1,
 };
 
 BOOL CALLBACK FindToolTips(HWND candidate, LPARAM found) {

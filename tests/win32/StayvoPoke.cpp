@@ -13,13 +13,15 @@
 #include <cstring>
 #include <vector>
 
+#include "app/win32/ResourceIds.h"
+
 namespace {
 
 // The options window's controls, by their identifiers.
-constexpr int kHelpButtonId = 110;
-constexpr int kIntervalListId = 121;
-constexpr int kAutoStartChkId = 122;
-constexpr int kInfoButtonId = 105;
+constexpr int kHelpButtonId = IDC_BTN_HELP;
+constexpr int kIntervalListId = IDC_INTERVALLIST;
+constexpr int kAutoStartChkId = IDC_AUTOSTARTCHK;
+constexpr int kInfoButtonId = IDC_BTN_INFO;
 // The info dialog's buttons: update search, e-mail, close.
 constexpr int kInfoDialogButtonIds[] = {301, 300, 303};
 constexpr int kInfoTextId = 311;

@@ -17,6 +17,8 @@ target_link_libraries(stayvo_win32_window_tests PRIVATE stayvo_test_support)
 
 add_executable(stayvo_poke ${CMAKE_CURRENT_LIST_DIR}/StayvoPoke.cpp)
 target_link_libraries(stayvo_poke PRIVATE shell32 user32 advapi32)
+# It knows the options window's controls by the program's own identifiers.
+target_include_directories(stayvo_poke PRIVATE ${PROJECT_SOURCE_DIR}/src)
 
 function(stayvo_wine_test name mode)
   add_test(NAME ${name} COMMAND ${STAYVO_WINE_TEST} ${mode} ${ARGN})

@@ -6,14 +6,13 @@
 #include "util/win32/AnsiText.h"
 #include "ui/Twips.h"
 #include "ui/win32/ViewKit.h"
+#include "ui/win32/WindowStyles.h"
 
 namespace stayvo::win32 {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"StayvoInfo";
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 constexpr int kButtonIdBase = 300;  // + index of the button array
 constexpr int kLogoId = 310;
@@ -52,10 +51,11 @@ void Win32InfoDialog::Create() {
   if (window_ != nullptr) return;
   screen_ = Win32ScreenMetrics();
   const SIZE outer = OuterSize(TwipsToPixelsX(screen_, kInfoLayout.clientWidth),
-                               TwipsToPixelsY(screen_, kInfoLayout.clientHeight), kStyle, kExStyle);
-  const HWND created =
-      CreateWindowExW(kExStyle, kClassName, Utf8ToWide(kInfoLayout.caption).c_str(), kStyle, 0, 0,
-                      outer.cx, outer.cy, owner_, nullptr, instance_, this);
+                               TwipsToPixelsY(screen_, kInfoLayout.clientHeight), kDialogStyle,
+                               kDialogExStyle);
+  const HWND created = CreateWindowExW(kDialogExStyle, kClassName,
+                                       Utf8ToWide(kInfoLayout.caption).c_str(), kDialogStyle, 0,
+                                       0, outer.cx, outer.cy, owner_, nullptr, instance_, this);
   window_ = created;
   if (window_ == nullptr) return;
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(art_.icon));
