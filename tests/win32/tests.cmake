@@ -3,9 +3,15 @@
 # when it cannot.
 set(STAYVO_WINE_TEST ${CMAKE_CURRENT_LIST_DIR}/wine-test.sh)
 
+# The adapters against the real facilities of the (Wine) system, a file a
+# subsystem.
 add_executable(stayvo_win32_tests
-  ${CMAKE_CURRENT_LIST_DIR}/AdapterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileSystemTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IcmpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProfileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegistryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SystemTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrayRecordTest.cpp
 )
 target_link_libraries(stayvo_win32_tests PRIVATE stayvo_probe_win32 stayvo_settings_win32
                       stayvo_tray_win32 stayvo_util_win32 stayvo_test_support GTest::gtest_main)
