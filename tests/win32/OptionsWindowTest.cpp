@@ -52,8 +52,8 @@ class OptionsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     program = std::make_unique<Win32Program>(
-        GetModuleHandleW(nullptr),
-        Win32Program::Adapters{network, sink, profile, registry, files, system, shell, tray});
+        GetModuleHandleW(nullptr), tray,
+        PlatformPorts{network, sink, profile, registry, files, system, shell});
     ASSERT_TRUE(program->Created()) << "no window: is there a display?";
     owner = program->Owner();
     window = program->Window().Handle();

@@ -23,8 +23,8 @@ struct QtProgram::LinuxAdapters {
                                     Qt::QueuedConnection);
         }) {}
 
-  Adapters All() {
-    return {ui, network, status, profile, registry, files, system, shell, &probeWorker};
+  PlatformPorts Platform() {
+    return {network, status, profile, registry, files, system, shell, &probeWorker};
   }
 
   QtUi ui;
@@ -39,13 +39,17 @@ struct QtProgram::LinuxAdapters {
 };
 
 QtProgram::QtProgram(QApplication& app)
-    : own_(std::make_unique<LinuxAdapters>(pictures_, app)), adapters_(own_->All()) {
+    : own_(std::make_unique<LinuxAdapters>(pictures_, app)),
+      ui_(own_->ui),
+      platform_(own_->Platform()) {
   own_->ui.SetMainWindow(&window_);
   own_->ui.SetTickHandler([this] { shell_.OnTickTimer(); });
   WireViews();
 }
 
-QtProgram::QtProgram(const Adapters& adapters) : adapters_(adapters) { WireViews(); }
+QtProgram::QtProgram(UiPort& ui, const PlatformPorts& platform) : ui_(ui), platform_(platform) {
+  WireViews();
+}
 
 // The views' events go to the shell.
 void QtProgram::WireViews() {

@@ -5,6 +5,7 @@
 // ones.
 #include <memory>
 
+#include "app/PlatformPorts.h"
 #include "app/Shell.h"
 #include "app/qt/QtOptionsWindow.h"
 #include "info/qt/QtInfoDialog.h"
@@ -18,25 +19,11 @@ namespace stayvo {
 
 class QtProgram {
  public:
-  // What the shell reaches the system through, besides the views made here.
-  struct Adapters {
-    UiPort& ui;
-    NetworkPort& network;
-    StatusSink& status;
-    ProfilePort& profile;
-    RegistryPort& registry;
-    FileSystemPort& files;
-    SystemPort& system;
-    ShellPort& shell;
-    // Where probes run; none: on the calling thread.
-    ProbeWorkerPort* probeWorker = nullptr;
-  };
-
   // The program: the Linux adapters, probes on a worker thread whose end is
   // queued back to app's thread.
   explicit QtProgram(QApplication& app);
-  // Over the given adapters; their UiPort stands in for the toolkit side.
-  explicit QtProgram(const Adapters& adapters);
+  // Over the given ports; ui stands in for the toolkit side.
+  QtProgram(UiPort& ui, const PlatformPorts& platform);
   ~QtProgram();
   QtProgram(const QtProgram&) = delete;
   QtProgram& operator=(const QtProgram&) = delete;
@@ -60,13 +47,13 @@ class QtProgram {
   void WireViews();
 
   Pictures pictures_;
-  std::unique_ptr<LinuxAdapters> own_;  // the program's; none over given adapters
-  Adapters adapters_;
-  QtTray tray_{[this](NativeHandle icon) { return pictures_.ImageListIcon(static_cast<int>(icon)); }};
+  std::unique_ptr<LinuxAdapters> own_;  // the program's; none over given ports
+  UiPort& ui_;
+  PlatformPorts platform_;
+  QtTray tray_{
+      [this](NativeHandle icon) { return pictures_.ImageListIcon(static_cast<int>(icon)); }};
   QtInfoDialog infoView_{pictures_};
-  Shell shell_{Ports{adapters_.ui, adapters_.network, adapters_.status, adapters_.profile,
-                     adapters_.registry, adapters_.files, adapters_.system, adapters_.shell, tray_,
-                     infoView_, adapters_.probeWorker}};
+  Shell shell_{WithViews(platform_, ui_, tray_, infoView_)};
   QtOptionsWindow window_{shell_, pictures_};
   // Before the shell's load: the tray's menu must be there when the icon is shown.
   TrayReach trayReach_{shell_.Form1, [this] { return shell_.MainWindowOpen(); }, window_, tray_};

@@ -12,30 +12,13 @@
 
 namespace stayvo::win32 {
 
-namespace {
-
-HWND CreateOwner(HINSTANCE instance) {
-  return CreateWindowExW(0, L"STATIC", L"Stayvo", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                         nullptr);
-}
-
-Win32InfoDialog::Art LoadArt(HINSTANCE instance) {
-  return {static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_STAYVO), IMAGE_ICON, 0, 0,
-                                        LR_DEFAULTSIZE)),
-          static_cast<HCURSOR>(LoadImageW(instance, MAKEINTRESOURCEW(IDC_LOGO_POINTER),
-                                          IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)),
-          IDR_LOGO};
-}
-
-}  // namespace
-
 struct Win32Program::Win32Adapters {
   explicit Win32Adapters(HINSTANCE instance)
       : wakeup(instance, [this] { probeWorker.DeliverDone(); }),
         probeWorker([this] { wakeup.Wake(); }) {}
 
-  Adapters All() {
-    return {network, status, profile, registry, files, system, shell, tray, &probeWorker};
+  PlatformPorts Platform() {
+    return {network, status, profile, registry, files, system, shell, &probeWorker};
   }
 
   Win32Network network;
@@ -55,20 +38,34 @@ struct Win32Program::Win32Adapters {
 };
 
 Win32Program::Win32Program(HINSTANCE instance)
-    : Win32Program(instance, std::make_unique<Win32Adapters>(instance), nullptr) {}
+    : Win32Program(instance, std::make_unique<Win32Adapters>(instance)) {}
 
-Win32Program::Win32Program(HINSTANCE instance, const Adapters& adapters)
-    : Win32Program(instance, nullptr, &adapters) {}
+Win32Program::Win32Program(HINSTANCE instance, std::unique_ptr<Win32Adapters> own)
+    : instance_(instance), own_(std::move(own)), tray_(own_->tray), platform_(own_->Platform()) {
+  own_->toShell = shell_.WindowProcedure();
+  WireViews();
+}
 
-// Exactly one of own and given is there.
-Win32Program::Win32Program(HINSTANCE instance, std::unique_ptr<Win32Adapters> own,
-                           const Adapters* given)
-    : own_(std::move(own)),
-      adapters_(own_ ? own_->All() : *given),
-      owner_(CreateOwner(instance)),
-      info_(instance, owner_, LoadArt(instance)),
-      window_(instance, owner_) {
-  if (own_) own_->toShell = shell_.WindowProcedure();
+Win32Program::Win32Program(HINSTANCE instance, TrayPort& tray, const PlatformPorts& platform)
+    : instance_(instance), tray_(tray), platform_(platform) {
+  WireViews();
+}
+
+HWND Win32Program::CreateOwner(HINSTANCE instance) {
+  return CreateWindowExW(0, L"STATIC", L"Stayvo", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                         nullptr);
+}
+
+Win32InfoDialog::Art Win32Program::LoadArt(HINSTANCE instance) {
+  return {static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_STAYVO), IMAGE_ICON, 0, 0,
+                                        LR_DEFAULTSIZE)),
+          static_cast<HCURSOR>(LoadImageW(instance, MAKEINTRESOURCEW(IDC_LOGO_POINTER),
+                                          IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)),
+          IDR_LOGO};
+}
+
+// The views' events go to the shell; the options window is made hidden.
+void Win32Program::WireViews() {
   info_.SetHandlers(shell_.InfoDialogHandlers());
   window_.Create();
   if (Created()) window_.Bind(shell_);

@@ -4,6 +4,7 @@
 // over the Win32 adapters, the window tests over in-memory ones.
 #include <memory>
 
+#include "app/PlatformPorts.h"
 #include "app/Shell.h"
 #include "app/win32/Win32OptionsWindow.h"
 #include "app/win32/Win32Ui.h"
@@ -14,26 +15,12 @@ namespace stayvo::win32 {
 
 class Win32Program {
  public:
-  // What the shell reaches the system through, besides the views made here.
-  struct Adapters {
-    NetworkPort& network;
-    StatusSink& status;
-    ProfilePort& profile;
-    RegistryPort& registry;
-    FileSystemPort& files;
-    SystemPort& system;
-    ShellPort& shell;
-    TrayPort& tray;
-    // Where probes run; none: on the calling thread.
-    ProbeWorkerPort* probeWorker = nullptr;
-  };
-
   // The program: the Win32 adapters, probes on a worker thread whose end
   // comes back through a wakeup window.
   explicit Win32Program(HINSTANCE instance);
-  // Over the given adapters. Their tray hook sends the hooked window's
+  // Over the given ports. The tray's hook sends the hooked window's
   // messages to App().OnWindowMessage.
-  Win32Program(HINSTANCE instance, const Adapters& adapters);
+  Win32Program(HINSTANCE instance, TrayPort& tray, const PlatformPorts& platform);
   // Destroys the owner window, and with it every window of the program.
   ~Win32Program();
   Win32Program(const Win32Program&) = delete;
@@ -53,18 +40,21 @@ class Win32Program {
 
  private:
   struct Win32Adapters;
-  Win32Program(HINSTANCE instance, std::unique_ptr<Win32Adapters> own, const Adapters* given);
+  Win32Program(HINSTANCE instance, std::unique_ptr<Win32Adapters> own);
+  static HWND CreateOwner(HINSTANCE instance);
+  static Win32InfoDialog::Art LoadArt(HINSTANCE instance);
+  void WireViews();
 
-  std::unique_ptr<Win32Adapters> own_;  // the program's; none over given adapters
-  Adapters adapters_;
+  HINSTANCE instance_;
+  std::unique_ptr<Win32Adapters> own_;  // the program's; none over given ports
+  TrayPort& tray_;
+  PlatformPorts platform_;
   // Owner of both windows, never shown: owned windows stay out of the task bar.
-  HWND owner_;
-  Win32InfoDialog info_;
-  Win32OptionsWindow window_;
+  HWND owner_ = CreateOwner(instance_);
+  Win32InfoDialog info_{instance_, owner_, LoadArt(instance_)};
+  Win32OptionsWindow window_{instance_, owner_};
   Win32Ui ui_{window_};
-  Shell shell_{Ports{ui_, adapters_.network, adapters_.status, adapters_.profile, adapters_.registry,
-                     adapters_.files, adapters_.system, adapters_.shell, adapters_.tray, info_,
-                     adapters_.probeWorker}};
+  Shell shell_{WithViews(platform_, ui_, tray_, info_)};
 };
 
 }  // namespace stayvo::win32

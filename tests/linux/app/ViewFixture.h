@@ -50,7 +50,7 @@ struct ViewFixture {
   FakeFiles files{log};
   FakeSystem system{log};
   FakeShell shell;
-  QtProgram program{{ui, network, sink, profile, registry, files, system, shell}};
+  QtProgram program{ui, {network, sink, profile, registry, files, system, shell}};
   const Pictures& pictures = program.Pics();
   QtTray& tray = program.Tray();
   QtInfoDialog& infoView = program.InfoView();
