@@ -2,9 +2,11 @@
 // Every setting the program keeps, named once.
 //
 // The settings file is <program folder>/Stayvo.ini, named by the first read
-// of the interval at start-up. Besides it the autostart check box is kept as
-// the user's Run value named after the product (settings/Autostart.cpp; on
-// Linux an XDG autostart entry, settings/linux/XdgRegistry.h).
+// of the interval at start-up (on Linux a per-user copy stands in for it
+// when the program folder cannot be written: settings/linux/ProfileFile.h).
+// Besides it the autostart check box is kept as the user's Run value named
+// after the product (settings/Autostart.cpp; on Linux an XDG autostart
+// entry: settings/linux/XdgRegistry.h).
 #include <cstddef>
 #include <string_view>
 
