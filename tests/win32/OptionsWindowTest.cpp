@@ -12,6 +12,7 @@
 #include "Fakes.h"
 #include "app/win32/ResourceIds.h"
 #include "app/win32/Win32Program.h"
+#include "info/win32/InfoDialogIds.h"
 #include "tray/win32/Win32Tray.h"
 #include "util/win32/AnsiText.h"
 // After <windows.h>, which the headers above bring in.
@@ -278,14 +279,16 @@ TEST_F(OptionsWindowTest, TheInfoDialogKeepsTheProgramAliveUntilItIsClosed) {
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(client.right, MulDiv(9390, dpi, 1440));
   EXPECT_EQ(client.bottom, MulDiv(6360, dpi, 1440));
-  EXPECT_EQ(Text(GetDlgItem(dialog, 311)).rfind(L"Stayvo (V1.0) \u2013 H\u00E4lt Ihre", 0), 0u);
+  EXPECT_EQ(Text(GetDlgItem(dialog, IDC_INFO_TEXT)).rfind(L"Stayvo (V1.0) \u2013 H\u00E4lt Ihre", 0),
+            0u);
   std::vector<int> order;
-  HWND control = GetDlgItem(dialog, 301);
+  HWND control = GetDlgItem(dialog, IDC_INFO_BTN_UPDATE);
   for (int i = 0; i < 3; ++i) {
     order.push_back(GetDlgCtrlID(control));
     control = GetNextDlgTabItem(dialog, control, FALSE);
   }
-  EXPECT_EQ(order, (std::vector<int>{301, 300, 303}));  // update search, e-mail, close
+  EXPECT_EQ(order,
+            (std::vector<int>{IDC_INFO_BTN_UPDATE, IDC_INFO_BTN_MAIL, IDC_INFO_BTN_CLOSE}));
 
   // The exit button ends the main window; the open dialog keeps the process.
   SendMessageW(Control(kExit), BM_CLICK, 0, 0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/win32/ResourceIds.h"
+#include "info/win32/InfoDialogIds.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ constexpr int kIntervalListId = IDC_INTERVALLIST;
 constexpr int kAutoStartChkId = IDC_AUTOSTARTCHK;
 constexpr int kInfoButtonId = IDC_BTN_INFO;
 // The info dialog's buttons: update search, e-mail, close.
-constexpr int kInfoDialogButtonIds[] = {301, 300, 303};
-constexpr int kInfoTextId = 311;
+constexpr int kInfoDialogButtonIds[] = {IDC_INFO_BTN_UPDATE, IDC_INFO_BTN_MAIL,
+                                        IDC_INFO_BTN_CLOSE};
+constexpr int kInfoTextId = IDC_INFO_TEXT;
 
 // The Run value's data as stored (UTF-16LE with its NUL) on standard output.
 int PrintRunValue() {
