@@ -35,8 +35,9 @@ int main(int argc, char* argv[]) {
 
   QtProgram program(app);
   FollowSession(app, [&program] { program.EndSession(); });
-  SignalWatcher signalWatcher({SIGTERM, SIGINT, SIGHUP},
-                              [&program](int) { program.EndFromOutside(CloseReason::TaskManager); });
+  SignalWatcher signalWatcher({SIGTERM, SIGINT, SIGHUP}, [&program](int) {
+    program.EndFromOutside(CloseReason::TaskManager);
+  });
   program.Start();
 
   // Start-up's temporary memory goes back to the system: the program then

@@ -10,7 +10,9 @@ void Win32Ui::ShowMessage(const std::string& text, MessageIcon icon) {
               MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | static_cast<UINT>(icon));
 }
 
-NativeHandle Win32Ui::MainWindowHandle() { return reinterpret_cast<NativeHandle>(window_.Handle()); }
+NativeHandle Win32Ui::MainWindowHandle() {
+  return reinterpret_cast<NativeHandle>(window_.Handle());
+}
 
 NativeHandle Win32Ui::ImageListIcon(int picture) {
   return reinterpret_cast<NativeHandle>(window_.SmallIcon(picture));
