@@ -292,7 +292,7 @@ void Shell::FillIntervalList() {
     IntervalList.AddItem(IntervalEntryText(IntervalSeconds[i]));
   }
   const std::string fileName = AppDir(ports_.files) + kProductName + ".ini";
-  const std::string saved = settings_.IniRead("Options", "Interval", "-1", fileName);
+  const std::string saved = settings_.IniRead(kIntervalSetting, fileName);
   // A number beyond 32 bits counts as outside the table, like any other.
   int index = RoundToInt32(ReadNumber(saved)).value_or(-1);
   if (index > upperBound || index < 0) index = kFallbackIntervalIndex;
@@ -304,7 +304,7 @@ void Shell::OnIntervalSelected() {
   // The ticks so far count against the interval they fell in.
   CatchUpTicks();
   IntervalTicks = static_cast<std::int16_t>(IntervalSeconds.at(index));
-  settings_.IniWrite("Options", "Interval", std::to_string(index), "");
+  settings_.IniWrite(kIntervalSetting, std::to_string(index), "");
   ArmTickTimer();
 }
 
@@ -325,7 +325,7 @@ void Shell::ToggleAutoPing(bool keepCheckBox) {
 }
 
 void Shell::AutoPingAtStart() {
-  const std::string setting = settings_.IniRead("Options", "PingOnStartup", "0", "");
+  const std::string setting = settings_.IniRead(kPingOnStartupSetting, "");
   if (ReadNumber(setting) != 0.0) ToggleAutoPing(false);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/OptionsLayout.h"
+#include "app/Settings.h"
 #include "ui/Controls.h"
 #include "ui/UiPort.h"
 #include "info/Help.h"
@@ -27,8 +28,6 @@ namespace stayvo {
 // for the tick on which the next probe falls due, and the ticks in between
 // are counted when something needs the count.
 inline constexpr int kTickMilliseconds = 1000;
-inline constexpr const char* kIntervalLiteral = "1 2 3 5 10 15 30 45 60 90 120 180 240 300 600 900 1800";
-inline constexpr int kFallbackIntervalIndex = 6;
 inline constexpr const char* kTrayTipSuffix = " - Links: AutoPing an/aus. Rechts: Optionen";
 inline constexpr std::uint32_t kTrayIconId = 0;
 

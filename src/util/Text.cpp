@@ -68,9 +68,7 @@ std::string FillTemplate(std::string_view text, std::initializer_list<std::strin
 
 std::string ToLowerAscii(std::string_view text) {
   std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : result) c = ToLowerAscii(c);
   return result;
 }
 

@@ -21,6 +21,9 @@ std::string ExpandEscapes(std::string_view text);
 // ExpandEscapes(ReplacePlaceholders(...)); missing values are empty.
 std::string FillTemplate(std::string_view text, std::initializer_list<std::string> values);
 
+inline char ToLowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string ToLowerAscii(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Fakes.h"
+#include "app/Settings.h"
 #include "settings/CommandLine.h"
 #include "settings/ProfileText.h"
+#include "util/Contract.h"
 #include "util/Platform.h"
 
 namespace stayvo {
@@ -167,6 +172,22 @@ TEST(IniSettingsTest, RemembersTheFirstNamedFileAndCutsLongValues) {
   settings.IniWrite("S", "New", "1", "");
   EXPECT_EQ(ProfileLookup(profile.files["a.ini"], "S", "New"), "1");
   EXPECT_EQ(settings.IniFileName(), "a.ini");
+}
+
+std::vector<std::string> brokenContracts;
+
+TEST(IniSettingsTest, AnUnnamedFileBeforeAnyIsRememberedBreaksTheContract) {
+  EventLog log;
+  testing::FakeProfile profile(log);
+  IniSettings settings(profile);
+  const ContractHandler previous =
+      SetContractHandler([](const char* what) { brokenContracts.emplace_back(what); });
+  EXPECT_EQ(settings.IniRead(kPingOnStartupSetting, ""), "0");
+  settings.IniWrite(kIntervalSetting, "6", "");
+  SetContractHandler(previous);
+  EXPECT_EQ(brokenContracts.size(), 2u);
+  EXPECT_TRUE(profile.files.empty());
+  EXPECT_EQ(settings.IniFileName(), "");
 }
 
 TEST(CommandLineTest, QuoteAndSplitRoundTrip) {

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "Fakes.h"
-#include "app/win32/Win32OptionsWindow.h"
-#include "info/win32/Win32InfoDialog.h"
+#include "app/win32/ResourceIds.h"
+#include "app/win32/Win32Program.h"
+#include "info/win32/InfoDialogIds.h"
 #include "tray/win32/Win32Tray.h"
 #include "util/win32/AnsiText.h"
 // After <windows.h>, which the headers above bring in.
@@ -34,8 +35,9 @@ class RecordingTray : public Win32Tray {
 };
 
 enum ControlId {
-  kExit = 100, kHide = 103, kInfo = 105, kHelp = 110,
-  kDoPinkChk = 120, kIntervalList = 121, kAutoStartChk = 122, kLabel1 = 123,
+  kExit = IDC_BTN_EXIT, kHide = IDC_BTN_HIDE, kInfo = IDC_BTN_INFO, kHelp = IDC_BTN_HELP,
+  kDoPinkChk = IDC_DOPINKCHK, kIntervalList = IDC_INTERVALLIST, kAutoStartChk = IDC_AUTOSTARTCHK,
+  kLabel1 = IDC_LABEL1,
 };
 
 BOOL CALLBACK FindToolTips(HWND candidate, LPARAM found) {
@@ -50,25 +52,22 @@ BOOL CALLBACK FindToolTips(HWND candidate, LPARAM found) {
 class OptionsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                            nullptr);
-    options = std::make_unique<Win32OptionsWindow>(instance, owner);
-    info = std::make_unique<Win32InfoDialog>(instance, owner, Win32InfoDialog::Art{});
-    options->Create();
-    ASSERT_NE(options->Handle(), nullptr) << "no window: is there a display?";
-    window = options->Handle();
-    app = std::make_unique<Shell>(
-        Ports{*options, network, sink, profile, registry, files, system, shell, tray, *info});
-    options->Bind(*app);
-    info->SetHandlers(app->InfoDialogHandlers());
+    program = std::make_unique<Win32Program>(
+        GetModuleHandleW(nullptr), tray,
+        PlatformPorts{network, sink, profile, registry, files, system, shell});
+    ASSERT_TRUE(program->Created()) << "no window: is there a display?";
+    owner = program->Owner();
+    window = program->Window().Handle();
+    ui = &program->Ui();
+    info = &program->InfoView();
+    app = &program->App();
     profile.files[iniPath()] = "[Options]\r\nInterval=16\r\n";
     files.programDirectory = "C:\\Tools";
-    app->Load();
+    program->Start();
   }
   void TearDown() override {
     if (IsWindow(window)) DestroyWindow(window);
-    DestroyWindow(owner);
+    program.reset();  // destroys the owner
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     }
@@ -105,11 +104,12 @@ class OptionsWindowTest : public ::testing::Test {
   RecordingTray tray{[this](NativeHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
     return app->OnWindowMessage(w, m, wp, lp);
   }};
+  std::unique_ptr<Win32Program> program;
   HWND owner = nullptr;
   HWND window = nullptr;
-  std::unique_ptr<Win32OptionsWindow> options;
-  std::unique_ptr<Win32InfoDialog> info;
-  std::unique_ptr<Shell> app;
+  Win32Ui* ui = nullptr;
+  Win32InfoDialog* info = nullptr;
+  Shell* app = nullptr;
 };
 
 TEST_F(OptionsWindowTest, AFixedToolWindowOfTheRightSizeOutOfTheTaskBar) {
@@ -188,7 +188,7 @@ TEST_F(OptionsWindowTest, TrayClicksThroughTheHookAndCheckBoxClicksSwitchOnceEac
   SendMessageW(window, kTrayCallbackMessage, 0, WM_LBUTTONDOWN);
   EXPECT_TRUE(app->AutoPingActive);
   EXPECT_EQ(Check(kDoPinkChk), BST_CHECKED);
-  EXPECT_EQ(tray.calls.back().second.hIcon, options->ImageListIcon(kTrayOnPicture));
+  EXPECT_EQ(tray.calls.back().second.hIcon, ui->ImageListIcon(kTrayOnPicture));
   SendMessageW(window, kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
   EXPECT_TRUE(app->AutoPingActive);
 
@@ -196,7 +196,7 @@ TEST_F(OptionsWindowTest, TrayClicksThroughTheHookAndCheckBoxClicksSwitchOnceEac
   SendMessageW(Control(kDoPinkChk), BM_CLICK, 0, 0);
   EXPECT_FALSE(app->AutoPingActive);
   EXPECT_EQ(Check(kDoPinkChk), BST_UNCHECKED);
-  EXPECT_EQ(tray.calls.back().second.hIcon, options->ImageListIcon(kTrayOffPicture));
+  EXPECT_EQ(tray.calls.back().second.hIcon, ui->ImageListIcon(kTrayOffPicture));
 
   // The right button shows the window; messages other than 1024 still reach it.
   SendMessageW(window, kTrayCallbackMessage, 0, WM_RBUTTONDOWN);
@@ -279,14 +279,16 @@ TEST_F(OptionsWindowTest, TheInfoDialogKeepsTheProgramAliveUntilItIsClosed) {
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(client.right, MulDiv(9390, dpi, 1440));
   EXPECT_EQ(client.bottom, MulDiv(6360, dpi, 1440));
-  EXPECT_EQ(Text(GetDlgItem(dialog, 311)).rfind(L"Stayvo (V1.0) \u2013 H\u00E4lt Ihre", 0), 0u);
+  EXPECT_EQ(Text(GetDlgItem(dialog, IDC_INFO_TEXT)).rfind(L"Stayvo (V1.0) \u2013 H\u00E4lt Ihre", 0),
+            0u);
   std::vector<int> order;
-  HWND control = GetDlgItem(dialog, 301);
+  HWND control = GetDlgItem(dialog, IDC_INFO_BTN_UPDATE);
   for (int i = 0; i < 3; ++i) {
     order.push_back(GetDlgCtrlID(control));
     control = GetNextDlgTabItem(dialog, control, FALSE);
   }
-  EXPECT_EQ(order, (std::vector<int>{301, 300, 303}));  // update search, e-mail, close
+  EXPECT_EQ(order,
+            (std::vector<int>{IDC_INFO_BTN_UPDATE, IDC_INFO_BTN_MAIL, IDC_INFO_BTN_CLOSE}));
 
   // The exit button ends the main window; the open dialog keeps the process.
   SendMessageW(Control(kExit), BM_CLICK, 0, 0);
@@ -316,7 +318,7 @@ TEST_F(OptionsWindowTest, MessageBoxesAreTitledStayvoAndKeepTheirUmlauts) {
       Sleep(50);
     }
   });
-  options->ShowMessage("Datei nicht l\xC3\xB6schbar: C:\\Stayvo.lnk", MessageIcon::Information);
+  ui->ShowMessage("Datei nicht l\xC3\xB6schbar: C:\\Stayvo.lnk", MessageIcon::Information);
   done = true;
   reader.join();
   EXPECT_EQ(title, L"Stayvo");

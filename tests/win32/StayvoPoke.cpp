@@ -13,16 +13,20 @@
 #include <cstring>
 #include <vector>
 
+#include "app/win32/ResourceIds.h"
+#include "info/win32/InfoDialogIds.h"
+
 namespace {
 
 // The options window's controls, by their identifiers.
-constexpr int kHelpButtonId = 110;
-constexpr int kIntervalListId = 121;
-constexpr int kAutoStartChkId = 122;
-constexpr int kInfoButtonId = 105;
+constexpr int kHelpButtonId = IDC_BTN_HELP;
+constexpr int kIntervalListId = IDC_INTERVALLIST;
+constexpr int kAutoStartChkId = IDC_AUTOSTARTCHK;
+constexpr int kInfoButtonId = IDC_BTN_INFO;
 // The info dialog's buttons: update search, e-mail, close.
-constexpr int kInfoDialogButtonIds[] = {301, 300, 303};
-constexpr int kInfoTextId = 311;
+constexpr int kInfoDialogButtonIds[] = {IDC_INFO_BTN_UPDATE, IDC_INFO_BTN_MAIL,
+                                        IDC_INFO_BTN_CLOSE};
+constexpr int kInfoTextId = IDC_INFO_TEXT;
 
 // The Run value's data as stored (UTF-16LE with its NUL) on standard output.
 int PrintRunValue() {

@@ -3,9 +3,15 @@
 # when it cannot.
 set(STAYVO_WINE_TEST ${CMAKE_CURRENT_LIST_DIR}/wine-test.sh)
 
+# The adapters against the real facilities of the (Wine) system, a file a
+# subsystem.
 add_executable(stayvo_win32_tests
-  ${CMAKE_CURRENT_LIST_DIR}/AdapterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileSystemTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IcmpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProfileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RegistryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SystemTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrayRecordTest.cpp
 )
 target_link_libraries(stayvo_win32_tests PRIVATE stayvo_probe_win32 stayvo_settings_win32
                       stayvo_tray_win32 stayvo_util_win32 stayvo_test_support GTest::gtest_main)
@@ -17,6 +23,8 @@ target_link_libraries(stayvo_win32_window_tests PRIVATE stayvo_test_support)
 
 add_executable(stayvo_poke ${CMAKE_CURRENT_LIST_DIR}/StayvoPoke.cpp)
 target_link_libraries(stayvo_poke PRIVATE shell32 user32 advapi32)
+# It knows the options window's controls by the program's own identifiers.
+target_include_directories(stayvo_poke PRIVATE ${PROJECT_SOURCE_DIR}/src)
 
 function(stayvo_wine_test name mode)
   add_test(NAME ${name} COMMAND ${STAYVO_WINE_TEST} ${mode} ${ARGN})

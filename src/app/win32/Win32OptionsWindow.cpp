@@ -6,43 +6,37 @@
 
 #include "app/OptionsLayout.h"
 #include "app/win32/ResourceIds.h"
-#include "util/Platform.h"
 #include "util/win32/AnsiText.h"
 #include "ui/win32/ViewKit.h"
+#include "ui/win32/WindowStyles.h"
 
 namespace stayvo::win32 {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"StayvoOptions";
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT_PTR kClockTimer = 2;
 
-// Control identifiers; the button array's index is added to kButtonIdBase.
-// None is 1 or 2, which the dialog manager sends for Enter and Escape.
-constexpr int kButtonIdBase = 100;
-constexpr int kDoPinkChkId = 120;
-constexpr int kIntervalListId = 121;
-constexpr int kAutoStartChkId = 122;
-constexpr int kImage1Id = 127;
-constexpr int kImage2Id = 128;
-constexpr int kStatusBarId = 129;
+static_assert(IDC_BTN_EXIT == IDC_BTN_BASE + kExitButton);
+static_assert(IDC_BTN_HIDE == IDC_BTN_BASE + kHideButton);
+static_assert(IDC_BTN_INFO == IDC_BTN_BASE + kInfoButton);
+static_assert(IDC_BTN_HELP == IDC_BTN_BASE + kHelpButton);
 
 struct NamedId {
   const char* name;
   int id;
 };
 constexpr NamedId kControlIds[] = {
-    {"DoPinkChk", kDoPinkChkId}, {"IntervalList", kIntervalListId},
-    {"AutoStartChk", kAutoStartChkId}, {"Label1", 123}, {"Label2", 124}, {"Frame1", 125},
-    {"Frame2", 126}, {"Image1", kImage1Id}, {"Image2", kImage2Id}, {"StatusBar1", kStatusBarId},
+    {"DoPinkChk", IDC_DOPINKCHK}, {"IntervalList", IDC_INTERVALLIST},
+    {"AutoStartChk", IDC_AUTOSTARTCHK}, {"Label1", IDC_LABEL1}, {"Label2", IDC_LABEL2},
+    {"Frame1", IDC_FRAME1}, {"Frame2", IDC_FRAME2}, {"Image1", IDC_IMAGE1},
+    {"Image2", IDC_IMAGE2}, {"StatusBar1", IDC_STATUSBAR1},
 };
 
 int ControlId(const ControlSpec& control) {
-  if (control.index != kNoIndex) return kButtonIdBase + control.index;
+  if (control.index != kNoIndex) return IDC_BTN_BASE + control.index;
   for (const NamedId& named : kControlIds) {
     if (Matches(control, named.name)) return named.id;
   }
@@ -85,13 +79,14 @@ void Win32OptionsWindow::Create() {
   RegisterDialogClass(instance_, kClassName, &Procedure, nullptr);
 
   // Centred on the screen when created; it keeps its place afterwards.
-  const SIZE outer =
-      OuterSize(kOptionsLayout.clientWidth, kOptionsLayout.clientHeight, kStyle, kExStyle);
+  const SIZE outer = OuterSize(kOptionsLayout.clientWidth, kOptionsLayout.clientHeight,
+                               kDialogStyle, kDialogExStyle);
   const int left = (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2;
-  const HWND created =
-      CreateWindowExW(kExStyle, kClassName, Utf8ToWide(kOptionsLayout.caption).c_str(), kStyle,
-                      left, top, outer.cx, outer.cy, owner_, nullptr, instance_, this);
+  const HWND created = CreateWindowExW(kDialogExStyle, kClassName,
+                                       Utf8ToWide(kOptionsLayout.caption).c_str(), kDialogStyle,
+                                       left, top, outer.cx, outer.cy, owner_, nullptr, instance_,
+                                       this);
   window_ = created;
   if (window_ == nullptr) return;
   // A fixed frame: the system menu offers only moving and closing.
@@ -116,12 +111,12 @@ void Win32OptionsWindow::CreateControls() {
   for (const ControlSpec& control : kOptionsLayout.controls) {
     if (control.kind == ControlKind::kFrame) CreateFromLayout(control);
   }
-  doPinkChk_ = GetDlgItem(window_, kDoPinkChkId);
-  autoStartChk_ = GetDlgItem(window_, kAutoStartChkId);
-  intervalList_ = GetDlgItem(window_, kIntervalListId);
-  statusBar_ = GetDlgItem(window_, kStatusBarId);
-  logo_ = GetDlgItem(window_, kImage1Id);
-  banner_ = GetDlgItem(window_, kImage2Id);
+  doPinkChk_ = GetDlgItem(window_, IDC_DOPINKCHK);
+  autoStartChk_ = GetDlgItem(window_, IDC_AUTOSTARTCHK);
+  intervalList_ = GetDlgItem(window_, IDC_INTERVALLIST);
+  statusBar_ = GetDlgItem(window_, IDC_STATUSBAR1);
+  logo_ = GetDlgItem(window_, IDC_IMAGE1);
+  banner_ = GetDlgItem(window_, IDC_IMAGE2);
 }
 
 void Win32OptionsWindow::CreateFromLayout(const ControlSpec& spec) {
@@ -289,19 +284,19 @@ LRESULT Win32OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SYSCOMMAND:
       // Close box, Close on the system menu and Alt+F4: the user's close.
       if ((wParam & 0xFFF0) == SC_CLOSE) {
-        RequestClose(CloseReason::UserClose);
+        CloseFor(CloseReason::UserClose);
         return 0;
       }
       break;
     case WM_CLOSE:
       // Only a WM_CLOSE that no system command of ours preceded gets here:
       // another program (a task manager) ends this one.
-      RequestClose(CloseReason::TaskManager);
+      CloseFor(CloseReason::TaskManager);
       return 0;
     case WM_QUERYENDSESSION:
       return TRUE;  // never refused
     case WM_ENDSESSION:
-      if (wParam != FALSE) RequestClose(CloseReason::SessionEnd);
+      if (wParam != FALSE) CloseFor(CloseReason::SessionEnd);
       return 0;
     default:
       break;
@@ -311,33 +306,33 @@ LRESULT Win32OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 void Win32OptionsWindow::OnCommand(int id, int code) {
   switch (id) {
-    case kDoPinkChkId:
+    case IDC_DOPINKCHK:
       if (code == BN_CLICKED) shell_->DoPinkChk.UserClick();
       return;
-    case kAutoStartChkId:
+    case IDC_AUTOSTARTCHK:
       if (code == BN_CLICKED) shell_->AutoStartChk.UserClick();
       return;
-    case kIntervalListId:
+    case IDC_INTERVALLIST:
       if (code == CBN_SELCHANGE) {
         shell_->IntervalList.SetListIndex(
             static_cast<int>(SendMessageW(intervalList_, CB_GETCURSEL, 0, 0)));
       }
       return;
-    case kImage1Id:
+    case IDC_IMAGE1:
       if (code == STN_CLICKED) shell_->OnLogoClick();
       return;
-    case kImage2Id:
+    case IDC_IMAGE2:
       if (code == STN_CLICKED) shell_->OnBannerClick();
       return;
     default:
       break;
   }
-  if (code == BN_CLICKED && id >= kButtonIdBase && id <= kButtonIdBase + kHelpButton) {
-    shell_->OnButtonClick(id - kButtonIdBase);
+  if (code == BN_CLICKED && id >= IDC_BTN_BASE && id <= IDC_BTN_BASE + kHelpButton) {
+    shell_->OnButtonClick(id - IDC_BTN_BASE);
   }
 }
 
-void Win32OptionsWindow::RequestClose(CloseReason reason) {
+void Win32OptionsWindow::CloseFor(CloseReason reason) {
   if (window_ == nullptr || !shell_->OnCloseRequest(reason)) return;
   const HWND closing = window_;
   KillTimer(closing, kTickTimer);
@@ -348,23 +343,10 @@ void Win32OptionsWindow::RequestClose(CloseReason reason) {
   font_ = nullptr;
 }
 
-void Win32OptionsWindow::ShowMessage(const std::string& text, MessageIcon icon) {
-  MessageBoxW(nullptr, Utf8ToWide(text).c_str(), Utf8ToWide(kProductName).c_str(),
-              MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | static_cast<UINT>(icon));
+HICON Win32OptionsWindow::SmallIcon(int picture) const {
+  if (picture < 1 || picture > 3) return nullptr;
+  return smallIcons_[picture];
 }
-
-NativeHandle Win32OptionsWindow::MainWindowHandle() {
-  return reinterpret_cast<NativeHandle>(window_);
-}
-
-NativeHandle Win32OptionsWindow::ImageListIcon(int picture) {
-  if (picture < 1 || picture > 3) return 0;
-  return reinterpret_cast<NativeHandle>(smallIcons_[picture]);
-}
-
-void Win32OptionsWindow::UnloadMainWindow() { RequestClose(CloseReason::ProgramClose); }
-
-void Win32OptionsWindow::Quit() { PostQuitMessage(0); }
 
 void Win32OptionsWindow::ArmTickTimer(std::uint32_t delayMs) {
   if (window_ != nullptr) SetTimer(window_, kTickTimer, delayMs, nullptr);

@@ -1,8 +1,9 @@
 #pragma once
-// The options window Form1 in plain user32 and common controls, and the rest
-// of what the core asks of the toolkit (UiPort). The window draws the core's
-// control models and reports the user's actions to them.
+// The options window Form1 in plain user32 and common controls. It draws the
+// core's control models and reports the user's actions to them; Win32Ui
+// gives the shell its handle, icons, close and tick timer.
 #include <array>
+#include <cstdint>
 
 #include "ui/ControlLayout.h"
 #include "app/Shell.h"
@@ -11,34 +12,32 @@
 
 namespace stayvo::win32 {
 
-class Win32OptionsWindow : public UiPort {
+class Win32OptionsWindow {
  public:
   // owner is an invisible window that keeps Form1 out of the task bar.
   Win32OptionsWindow(HINSTANCE instance, HWND owner);
   Win32OptionsWindow(const Win32OptionsWindow&) = delete;
   Win32OptionsWindow& operator=(const Win32OptionsWindow&) = delete;
 
-  // Creates the window hidden, with its controls and the one-second timer.
+  // Creates the window hidden, with its controls and its icons.
   void Create();
   // Connects the window to the shell's models and events. Before Load.
   void Bind(Shell& shell);
   // Null once the window is destroyed.
   HWND Handle() const { return window_; }
 
-  void ShowMessage(const std::string& text, MessageIcon icon) override;
-  NativeHandle MainWindowHandle() override;
-  NativeHandle ImageListIcon(int picture) override;
-  void UnloadMainWindow() override;
-  void Quit() override;
-  void ArmTickTimer(std::uint32_t delayMs) override;
-  void StopTickTimer() override;
+  // Runs the close request; every reason but the user's own destroys the window.
+  void CloseFor(CloseReason reason);
+  // The small icon of an image list picture (1 to 3); null for any other.
+  HICON SmallIcon(int picture) const;
+  // The shell's single-shot tick timer, a timer of this window.
+  void ArmTickTimer(std::uint32_t delayMs);
+  void StopTickTimer();
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
-  // Runs the close request; every reason but the user's own destroys the window.
-  void RequestClose(CloseReason reason);
   void CreateControls();
   void CreateFromLayout(const ControlSpec& spec);
   void UpdateClock();

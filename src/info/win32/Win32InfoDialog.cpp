@@ -2,34 +2,34 @@
 
 #include <commctrl.h>
 
+#include "info/InfoDialog.h"
 #include "info/InfoLayout.h"
+#include "info/win32/InfoDialogIds.h"
 #include "util/win32/AnsiText.h"
 #include "ui/Twips.h"
 #include "ui/win32/ViewKit.h"
+#include "ui/win32/WindowStyles.h"
 
 namespace stayvo::win32 {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"StayvoInfo";
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
-constexpr int kButtonIdBase = 300;  // + index of the button array
-constexpr int kLogoId = 310;
-constexpr int kLabelId = 311;
-constexpr int kLineId = 312;
+static_assert(IDC_INFO_BTN_MAIL == IDC_INFO_BTN_BASE + kInfoMailButton);
+static_assert(IDC_INFO_BTN_UPDATE == IDC_INFO_BTN_BASE + kInfoUpdateButton);
+static_assert(IDC_INFO_BTN_CLOSE == IDC_INFO_BTN_BASE + kInfoCloseButton);
 // A push button's text stays inside its 2-pixel frame and a 1-pixel margin.
 constexpr int kButtonTextInset = 3;
 
 int ControlId(const ControlSpec& control) {
   if (Matches(control, "Btn", control.index)) {
-    return kButtonIdBase + control.index;
+    return IDC_INFO_BTN_BASE + control.index;
   }
   switch (control.kind) {
-    case ControlKind::kPicture: return kLogoId;
-    case ControlKind::kLabel: return kLabelId;
-    case ControlKind::kLine: return kLineId;
+    case ControlKind::kPicture: return IDC_INFO_LOGO;
+    case ControlKind::kLabel: return IDC_INFO_TEXT;
+    case ControlKind::kLine: return IDC_INFO_LINE;
     default: return 0;
   }
 }
@@ -52,10 +52,11 @@ void Win32InfoDialog::Create() {
   if (window_ != nullptr) return;
   screen_ = Win32ScreenMetrics();
   const SIZE outer = OuterSize(TwipsToPixelsX(screen_, kInfoLayout.clientWidth),
-                               TwipsToPixelsY(screen_, kInfoLayout.clientHeight), kStyle, kExStyle);
-  const HWND created =
-      CreateWindowExW(kExStyle, kClassName, Utf8ToWide(kInfoLayout.caption).c_str(), kStyle, 0, 0,
-                      outer.cx, outer.cy, owner_, nullptr, instance_, this);
+                               TwipsToPixelsY(screen_, kInfoLayout.clientHeight), kDialogStyle,
+                               kDialogExStyle);
+  const HWND created = CreateWindowExW(kDialogExStyle, kClassName,
+                                       Utf8ToWide(kInfoLayout.caption).c_str(), kDialogStyle, 0,
+                                       0, outer.cx, outer.cy, owner_, nullptr, instance_, this);
   window_ = created;
   if (window_ == nullptr) return;
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(art_.icon));
@@ -175,11 +176,11 @@ LRESULT Win32InfoDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       const int code = HIWORD(wParam);
-      if (id == kLogoId && code == STN_CLICKED) {
+      if (id == IDC_INFO_LOGO && code == STN_CLICKED) {
         if (handlers_.onLogo) handlers_.onLogo();
-      } else if (code == BN_CLICKED && id >= kButtonIdBase && id <= kButtonIdBase + 3 &&
+      } else if (code == BN_CLICKED && id >= IDC_INFO_BTN_BASE && id <= IDC_INFO_BTN_CLOSE &&
                  lParam != 0) {
-        if (handlers_.onButton) handlers_.onButton(id - kButtonIdBase);
+        if (handlers_.onButton) handlers_.onButton(id - IDC_INFO_BTN_BASE);
       }
       return 0;
     }

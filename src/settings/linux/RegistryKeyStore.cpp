@@ -12,6 +12,12 @@
 
 namespace stayvo {
 
+std::string NormalizeKeyPath(std::string_view path) {
+  while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  return std::string(path);
+}
+
 namespace {
 
 constexpr const char* kStoreHive = "HKEY_CURRENT_USER";
@@ -21,12 +27,6 @@ struct StoredKey {
   std::map<std::string, RegistryKeyStore::Value> values;  // by lower-case name
 };
 using Store = std::map<std::string, StoredKey>;  // by lower-case path
-
-std::string NormalizeKeyPath(std::string_view path) {
-  while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
-  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
-  return std::string(path);
-}
 
 // Names and data go into the file as one line each: bytes that would end
 // the line, start a comment or split it at "=" are written as %XX.

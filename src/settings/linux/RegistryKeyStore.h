@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace stayvo {
+
+// A key path as the store and the registry adapter take it: without leading
+// or trailing backslashes.
+std::string NormalizeKeyPath(std::string_view path);
 
 class RegistryKeyStore {
  public:

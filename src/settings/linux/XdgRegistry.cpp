@@ -22,12 +22,6 @@ constexpr long kErrorInvalidHandle = 6;
 constexpr std::uint32_t kReadOnlyAccess =
     0x0001 | 0x0008 | 0x0010 | 0x0100 | 0x0200 | 0x20000 | 0x100000;
 
-std::string NormalizeKeyPath(std::string_view path) {
-  while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
-  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
-  return std::string(path);
-}
-
 // Key paths in lower case, as lookups compare them.
 const std::string& RunPath() {
   static const std::string path = ToLowerAscii(Registry::RunKeyPath(false));

@@ -60,7 +60,7 @@ TEST(AccessibilityTest, TheIntervalListIsLabelledByTheQuestionAndItsFormat) {
 TEST(AccessibilityTest, TheHiddenBannerIsNotExposed) {
   ViewFixture f;
   f.LoadAndShow();
-  QAccessibleInterface* window = Accessible(f.window.get());
+  QAccessibleInterface* window = Accessible(f.window);
   const QStringList children = ChildNames(window);
   EXPECT_FALSE(children.contains("Image2")) << children.join(' ').toStdString();
   EXPECT_TRUE(children.contains("Image1"));

@@ -107,7 +107,7 @@ TEST(OptionsWindowTest, LoadDrawsTheModelsAndKeepsTheWindowAndBannerHidden) {
 TEST(OptionsWindowTest, TabOrderStartsOnTheAutoPingSwitch) {
   ViewFixture f;
   f.LoadAndShow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.window));
   std::vector<std::string> order;
   for (int i = 0; i < 8; ++i) {
     order.push_back(QApplication::focusWidget()->objectName().toStdString());
@@ -136,7 +136,7 @@ TEST(OptionsWindowTest, ClickOnTheCheckBoxSwitchesOnceAndTheTrayFollows) {
   EXPECT_EQ(f.tray.Icon().icon().pixmap(32).toImage(), f.pictures.ImageListIcon(3).pixmap(32).toImage());
 
   // The access key works like a click.
-  QTest::keyClick(f.window.get(), Qt::Key_T, Qt::AltModifier);
+  QTest::keyClick(f.window, Qt::Key_T, Qt::AltModifier);
   // The access key animates the click before it reports it.
   EXPECT_TRUE(QTest::qWaitFor([&] { return f.app.AutoPingActive; }));
   EXPECT_TRUE(box->isChecked());

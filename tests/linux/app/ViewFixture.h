@@ -1,16 +1,13 @@
 #pragma once
-// The real shell over in-memory ports, with the Qt views bound to it.
+// The program's composition root over in-memory adapters: the real shell
+// with the Qt views bound to it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
-#include <memory>
 
 #include "Fakes.h"
-#include "app/qt/QtOptionsWindow.h"
-#include "ui/qt/Pictures.h"
-#include "info/qt/QtInfoDialog.h"
-#include "tray/qt/QtTray.h"
+#include "app/qt/QtProgram.h"
 
 namespace stayvo::testing {
 
@@ -28,24 +25,15 @@ class WindowUi : public FakeUi {
 };
 
 struct ViewFixture {
-  ViewFixture() {
-    // Wired as main() wires the program.
-    tray.SetWindowProcedure(app.WindowProcedure());
-    infoView.SetHandlers(app.InfoDialogHandlers());
-    window = std::make_unique<QtOptionsWindow>(app, pictures);
-    ui.window = window.get();
-  }
-  ~ViewFixture() {
-    ui.window = nullptr;
-    window.reset();
-  }
+  ViewFixture() { ui.window = window; }
+  ~ViewFixture() { ui.window = nullptr; }
 
   // Loads and shows the window as a right click on the tray icon does.
   void LoadAndShow() {
     app.Load();
     app.OnTrayRightClick(kTrayIconId);
-    QApplication::setActiveWindow(window.get());
-    if (!QTest::qWaitForWindowExposed(window.get())) ADD_FAILURE() << "window not exposed";
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowExposed(window)) ADD_FAILURE() << "window not exposed";
   }
 
   template <typename T = QWidget>
@@ -53,7 +41,6 @@ struct ViewFixture {
     return window->findChild<T*>(name);
   }
 
-  Pictures pictures;
   EventLog log;
   WindowUi ui{log};
   FakeNetwork network{log};
@@ -63,10 +50,12 @@ struct ViewFixture {
   FakeFiles files{log};
   FakeSystem system{log};
   FakeShell shell;
-  QtTray tray{[this](NativeHandle icon) { return pictures.ImageListIcon(static_cast<int>(icon)); }};
-  QtInfoDialog infoView{pictures};
-  Shell app{Ports{ui, network, sink, profile, registry, files, system, shell, tray, infoView}};
-  std::unique_ptr<QtOptionsWindow> window;
+  QtProgram program{ui, {network, sink, profile, registry, files, system, shell}};
+  const Pictures& pictures = program.Pics();
+  QtTray& tray = program.Tray();
+  QtInfoDialog& infoView = program.InfoView();
+  Shell& app = program.App();
+  QtOptionsWindow* window = &program.Window();
 };
 
 }  // namespace stayvo::testing

@@ -20,11 +20,6 @@ struct EchoOutcome {
   long long elapsedMs = 0;
 };
 
-inline std::string Dotted(const std::array<std::uint8_t, 4>& a) {
-  return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
-         std::to_string(a[3]);
-}
-
 // The echo helper of this build (its path comes from the build).
 inline std::string EchoHelperPath() { return STAYVO_ECHO_HELPER; }
 

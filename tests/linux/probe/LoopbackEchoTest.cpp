@@ -40,7 +40,7 @@ TEST_P(LoopbackEcho, ReplyFillsTheRecord) {
   EXPECT_EQ(outcome.status, 0u);
   EXPECT_LE(outcome.roundTripMs, kEchoTimeoutMs) << "a reply can't take longer than the wait";
   EXPECT_LE(outcome.roundTripMs, outcome.elapsedMs);
-  EXPECT_EQ(testing::Dotted(outcome.address), "127.0.0.1");
+  EXPECT_EQ(DottedAddress(outcome.address), "127.0.0.1");
   EXPECT_EQ(outcome.dataSize, data.size());
   // The data area holds 250 bytes; a longer echo is cut there.
   EXPECT_EQ(outcome.data, data.substr(0, 250));

@@ -149,7 +149,7 @@ TEST_P(NamespaceEcho, StatusInTheRecord) {
   EXPECT_EQ(outcome.status, c.status) << EchoStatusText(static_cast<std::int32_t>(outcome.status));
   EXPECT_EQ(outcome.replies, c.status == 0 ? 1u : 0u);
   if (c.answeredBy != nullptr) {
-    EXPECT_EQ(testing::Dotted(outcome.address), c.answeredBy);
+    EXPECT_EQ(DottedAddress(outcome.address), c.answeredBy);
   }
   if (c.status == 0) {
     EXPECT_EQ(outcome.data, kPayload);

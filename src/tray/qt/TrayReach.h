@@ -4,9 +4,9 @@
 // and, while no tray host is there, the window itself shown and kept shown.
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
-#include "app/Shell.h"
 #include "tray/MissingTrayGuard.h"
 #include "tray/qt/QtTray.h"
 #include "tray/qt/TrayHostWatcher.h"
@@ -20,7 +20,9 @@ inline constexpr const char* kTrayMenuEntry = "Optionen";
 class TrayReach : public QObject {
  public:
   // Before the shell's load: the menu must be there when the icon is shown.
-  TrayReach(Shell& shell, QWidget& window, QtTray& tray);
+  // model and windowLoaded as MissingTrayGuard takes them; window is the
+  // options window that draws model.
+  TrayReach(WindowModel& model, std::function<bool()> windowLoaded, QWidget& window, QtTray& tray);
   // After the shell's load, once the icon has been added.
   void Start();
 

@@ -1,16 +1,18 @@
-#include "app/qt/TrayReach.h"
+#include "tray/qt/TrayReach.h"
 
 #include <QEvent>
 #include <QWidget>
+#include <utility>
 
 namespace stayvo {
 
-TrayReach::TrayReach(Shell& shell, QWidget& window, QtTray& tray)
+TrayReach::TrayReach(WindowModel& model, std::function<bool()> windowLoaded, QWidget& window,
+                     QtTray& tray)
     : window_(window),
       tray_(tray),
-      guard_(shell.Form1,
+      guard_(model,
              {[this](int milliseconds) { grace_.start(milliseconds); }, [this] { grace_.stop(); }},
-             [&shell] { return shell.MainWindowOpen(); }) {
+             std::move(windowLoaded)) {
   grace_.setSingleShot(true);
   connect(&grace_, &QTimer::timeout, this, [this] { guard_.GraceOver(); });
   window_.installEventFilter(this);
