@@ -39,7 +39,13 @@ constexpr const char* kFlood = "STAYVO_FAULT_FLOOD";
 
 using testing::NetNamespace;
 
-enum class Sockets { Datagram, Raw, None };
+// A ping socket, the echo helper (ping sockets closed), or neither.
+enum class Sockets { Datagram, Helper, None };
+
+// The adapter with the echo helper of this build.
+struct BuildNetwork : LinuxNetwork {
+  BuildNetwork() : LinuxNetwork(STAYVO_ECHO_HELPER) {}
+};
 
 struct NetFault {
   NetFault(std::string caseName, std::string address)
@@ -69,8 +75,8 @@ const std::string kReply = R"(\[127\.0\.0\.1\] = \d+ ms)";
 
 std::vector<NetFault> Faults() {
   std::vector<NetFault> faults;
-  for (const Sockets kind : {Sockets::Datagram, Sockets::Raw}) {
-    const std::string suffix = kind == Sockets::Datagram ? "_PingSocket" : "_RawSocket";
+  for (const Sockets kind : {Sockets::Datagram, Sockets::Helper}) {
+    const std::string suffix = kind == Sockets::Datagram ? "_PingSocket" : "_EchoHelper";
     NetFault loss("AllPacketsLost" + suffix, "127.0.0.1");
     loss.lossOnLoopback = true;
     loss.sockets = kind;
@@ -247,7 +253,7 @@ TEST_F(Inner, ProbesOnSchedule) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the flood is under way
   }
 
-  testing::BasicShellFixture<testing::FakeProfile, LinuxNetwork> program("/opt/stayvo");
+  testing::BasicShellFixture<testing::FakeProfile, BuildNetwork> program("/opt/stayvo");
   program.profile.files[program.IniPath()] = "[Options]\nInterval=0\nPingOnStartup=1\n";
   program.app.Load();
   ASSERT_TRUE(program.app.AutoPingActive);
