@@ -75,12 +75,27 @@ stayvo_package_linux() (
   done
 )
 
+# CPack writes the zip's entries in the order the file system lists them:
+# zip writes them again in sorted order, without the extra fields for Unix
+# owners and times (each entry keeps its DOS time, which is UTC here).
+stayvo_zip_repack() {
+  local zip dir="$2"
+  zip=$(realpath "$1") || return 1
+  rm -rf "$dir" && mkdir -p "$dir" && unzip -q "$zip" -d "$dir" || return 1
+  find "$dir" -depth -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} + && rm -f "$zip" || return 1
+  (cd "$dir" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | zip -q -X -@ "$zip") || return 1
+  rm -rf "$dir"
+}
+
 stayvo_package_windows() (
-  local out="$1" build_dir="$STAYVO_ROOT/build/win32"
+  local out="$1" build_dir="$STAYVO_ROOT/build/win32" zip
   stayvo_package_env || return 1
   source "$STAYVO_ROOT/scripts/lib/windows.sh" || return 1
   stayvo_windows_build "$build_dir" Stayvo >/dev/null || return 1
-  stayvo_cpack_into "$build_dir" "$out" "NSIS;ZIP" 'Stayvo-*-setup.exe' 'Stayvo-*-win32.zip'
+  stayvo_cpack_into "$build_dir" "$out" "NSIS;ZIP" 'Stayvo-*-setup.exe' 'Stayvo-*-win32.zip' || return 1
+  for zip in "$out"/Stayvo-*-win32.zip; do
+    stayvo_zip_repack "$zip" "$build_dir/zip-repack" || return 1
+  done
 )
 
 stayvo_package_sums() (
