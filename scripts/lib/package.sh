@@ -53,7 +53,8 @@ stayvo_cpack_into() {
 # CPack counts into Installed-Size each folder's size as the file system
 # gives it (4 KiB on ext4, other sizes on tmpfs or btrfs). dpkg-deb packs
 # cpack's package again with the size counted as dpkg-gencontrol does: files
-# and links by their size in KiB rounded up, every other entry as 1.
+# and links by their size in KiB rounded up, every other entry as 1; the
+# md5sums sorted by path.
 stayvo_deb_repack() {
   local deb="$1" dir="$2" size
   rm -rf "$dir"
@@ -61,6 +62,7 @@ stayvo_deb_repack() {
   size=$(find "$dir" -path "$dir/DEBIAN" -prune -o -printf '%y %s\n' |
     awk '$1 == "f" || $1 == "l" { kib += int(($2 + 1023) / 1024); next } { kib += 1 } END { print kib }')
   sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$dir/DEBIAN/control" &&
+    LC_ALL=C sort -k 2 -o "$dir/DEBIAN/md5sums" "$dir/DEBIAN/md5sums" &&
     dpkg-deb --root-owner-group --build "$dir" "$deb" >/dev/null || return 1
   rm -rf "$dir"
 }
