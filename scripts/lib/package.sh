@@ -53,7 +53,8 @@ stayvo_cpack_into() {
 # CPack counts into Installed-Size each folder's size as the file system
 # gives it (4 KiB on ext4, other sizes on tmpfs or btrfs). dpkg-deb packs
 # cpack's package again with the size counted as dpkg-gencontrol does: files
-# and links by their size in KiB rounded up, every other entry as 1.
+# and links by their size in KiB rounded up, every other entry as 1; the
+# md5sums sorted by path.
 stayvo_deb_repack() {
   local deb="$1" dir="$2" size
   rm -rf "$dir"
@@ -61,6 +62,7 @@ stayvo_deb_repack() {
   size=$(find "$dir" -path "$dir/DEBIAN" -prune -o -printf '%y %s\n' |
     awk '$1 == "f" || $1 == "l" { kib += int(($2 + 1023) / 1024); next } { kib += 1 } END { print kib }')
   sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$dir/DEBIAN/control" &&
+    LC_ALL=C sort -k 2 -o "$dir/DEBIAN/md5sums" "$dir/DEBIAN/md5sums" &&
     dpkg-deb --root-owner-group --build "$dir" "$deb" >/dev/null || return 1
   rm -rf "$dir"
 }
@@ -75,12 +77,27 @@ stayvo_package_linux() (
   done
 )
 
+# CPack writes the zip's entries in the order the file system lists them:
+# zip writes them again in sorted order, without the extra fields for Unix
+# owners and times (each entry keeps its DOS time, which is UTC here).
+stayvo_zip_repack() {
+  local zip dir="$2"
+  zip=$(realpath "$1") || return 1
+  rm -rf "$dir" && mkdir -p "$dir" && unzip -q "$zip" -d "$dir" || return 1
+  find "$dir" -depth -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} + && rm -f "$zip" || return 1
+  (cd "$dir" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | zip -q -X -@ "$zip") || return 1
+  rm -rf "$dir"
+}
+
 stayvo_package_windows() (
-  local out="$1" build_dir="$STAYVO_ROOT/build/win32"
+  local out="$1" build_dir="$STAYVO_ROOT/build/win32" zip
   stayvo_package_env || return 1
   source "$STAYVO_ROOT/scripts/lib/windows.sh" || return 1
   stayvo_windows_build "$build_dir" Stayvo >/dev/null || return 1
-  stayvo_cpack_into "$build_dir" "$out" "NSIS;ZIP" 'Stayvo-*-setup.exe' 'Stayvo-*-win32.zip'
+  stayvo_cpack_into "$build_dir" "$out" "NSIS;ZIP" 'Stayvo-*-setup.exe' 'Stayvo-*-win32.zip' || return 1
+  for zip in "$out"/Stayvo-*-win32.zip; do
+    stayvo_zip_repack "$zip" "$build_dir/zip-repack" || return 1
+  done
 )
 
 stayvo_package_sums() (

@@ -39,9 +39,10 @@ STAYVO_WINDOWS_PACKAGES=(
   libxi6:i386 libxfixes3:i386 libxcomposite1:i386
 )
 
-# Packages (scripts/package): dependencies of the .deb, the Windows installer.
+# Packages (scripts/package): dependencies of the .deb, the Windows installer,
+# the zip written again in sorted order.
 STAYVO_PACKAGE_PACKAGES=(
-  dpkg-dev nsis
+  dpkg-dev nsis zip unzip
 )
 
 # Checks of the packages: Debian's package checker, AppStream and menu-entry
