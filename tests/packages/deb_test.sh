@@ -61,8 +61,12 @@ lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$TMP/lintian.txt"
 check "lintian: no error, no warning" test $? -eq 0
 sed 's/^/  lintian: /' "$TMP/lintian.txt" | grep -v 'root privileges'
 # Lintian only informs about missing hardening; every program must have it.
+# The echo helper is built with _FORTIFY_SOURCE like the rest, but every
+# buffer it reads into has a size the compiler proves: no call is left for
+# glibc to check, which lintian cannot tell from no fortification.
 hardening=$(lintian -I --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie \
-  "$deb" 2>&1 | grep -v 'root privileges')
+  "$deb" 2>&1 | grep -v 'root privileges' |
+  grep -vx 'I: stayvo: hardening-no-fortify-functions \[usr/lib/stayvo/stayvo-echo\]')
 check "every program is built with Debian's hardening flags${hardening:+: $hardening}" test -z "$hardening"
 
 contents="$TMP/contents"
