@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/Shell.h"
@@ -49,7 +50,8 @@ int main(int argc, char* argv[]) {
 
   Pictures pictures;
   QtUi ui(pictures);
-  LinuxNetwork network;
+  // Shared with the lookup helpers, which may outlive main().
+  const auto network = std::make_shared<LinuxNetwork>();
   DiscardedStatus status;
   ProfileFile profile;
   XdgRegistry registry;
@@ -68,8 +70,8 @@ int main(int argc, char* argv[]) {
   });
   worker = &probeWorker;
 
-  Shell shell(Ports{ui, network, status, profile, registry, files, system, shellOpen, tray,
-                    infoView, &probeWorker});
+  Shell shell(Ports{ui, *network, status, profile, registry, files, system, shellOpen, tray,
+                    infoView, &probeWorker, network});
   QtOptionsWindow window(shell, pictures);
   ui.SetMainWindow(&window);
   tray.SetWindowProcedure(shell.WindowProcedure());
@@ -82,7 +84,7 @@ int main(int argc, char* argv[]) {
     if (shell.Info().Loaded()) shell.OnInfoCloseBox();
   };
   FollowSession(app, [&] {
-    if (shell.MainWindowOpen()) window.CloseFor(CloseReason::SessionEnd);
+    if (shell.MainWindowOpen() || shell.Info().Loaded()) endFromOutside(CloseReason::SessionEnd);
   });
   SignalWatcher signalWatcher({SIGTERM, SIGINT, SIGHUP},
                               [&](int) { endFromOutside(CloseReason::TaskManager); });

@@ -26,7 +26,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const HWND owner = CreateWindowExW(0, L"STATIC", L"Stayvo", WS_POPUP, 0, 0, 0, 0, nullptr,
                                      nullptr, instance, nullptr);
 
-  Win32Network network;
+  // Shared with the lookup helpers, which may outlive this function.
+  const auto network = std::make_shared<Win32Network>();
   DiscardedStatus status;
   Win32Profile profile;
   Win32Registry registry;
@@ -53,8 +54,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ProbeWorkerThread probeWorker([&wakeup] { wakeup.Wake(); });
   worker = &probeWorker;
 
-  Shell app(Ports{options, network, status, profile, registry, files, system, shellPort, tray, info,
-                  &probeWorker});
+  Shell app(Ports{options, *network, status, profile, registry, files, system, shellPort, tray,
+                  info, &probeWorker, network});
   shell = &app;
   info.SetHandlers(app.InfoDialogHandlers());
   options.Bind(app);
