@@ -1,11 +1,12 @@
 #include "app/qt/TrayReach.h"
 
 #include <QEvent>
-#include <QWidget>
+
+#include "app/qt/QtOptionsWindow.h"
 
 namespace stayvo {
 
-TrayReach::TrayReach(Shell& shell, QWidget& window, QtTray& tray)
+TrayReach::TrayReach(Shell& shell, QtOptionsWindow& window, QtTray& tray)
     : window_(window),
       tray_(tray),
       guard_(shell.Form1,
@@ -26,10 +27,11 @@ void TrayReach::Start() {
   guard_.HostPresent(watcher_->Present());
 }
 
-// The close box, Alt+F4 and the like come spontaneously; while no tray host
-// is there they are refused, as the window is the only way back in.
+// The user's close (the close box, Alt+F4, a Wayland compositor's close):
+// while no tray host is there it is refused, as the window is the only way
+// back in. Closes the program asks for with a reason go through.
 bool TrayReach::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_ && event->type() == QEvent::Close && event->spontaneous() &&
+  if (watched == &window_ && event->type() == QEvent::Close && window_.UserClosing() &&
       guard_.KeepsWindowShown()) {
     event->ignore();
     return true;

@@ -11,16 +11,16 @@
 #include "tray/qt/QtTray.h"
 #include "tray/qt/TrayHostWatcher.h"
 
-class QWidget;
-
 namespace stayvo {
+
+class QtOptionsWindow;
 
 inline constexpr const char* kTrayMenuEntry = "Optionen";
 
 class TrayReach : public QObject {
  public:
   // Before the shell's load: the menu must be there when the icon is shown.
-  TrayReach(Shell& shell, QWidget& window, QtTray& tray);
+  TrayReach(Shell& shell, QtOptionsWindow& window, QtTray& tray);
   // After the shell's load, once the icon has been added.
   void Start();
 
@@ -28,7 +28,7 @@ class TrayReach : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget& window_;
+  QtOptionsWindow& window_;
   QtTray& tray_;
   QTimer grace_;
   MissingTrayGuard guard_;
