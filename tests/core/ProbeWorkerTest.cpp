@@ -71,12 +71,13 @@ class HeldLookups : public testing::FakeNetwork {
   HeldLookups() : FakeNetwork(log_) {}
   std::optional<std::array<std::uint8_t, 4>> LookupHost(const std::string&) override {
     const int number = ++calls;
-    if (hold(number)) gate->Wait();
+    if (holdAll || number == holdCall) gate->Wait();
     ++returned;
     return lookupResult;
   }
-  // Whether the lookup with this number (from 1) waits at the gate.
-  std::function<bool(int)> hold = [](int) { return false; };
+  // Which lookups wait at the gate: every one, or the one with this number (from 1).
+  std::atomic<bool> holdAll{false};
+  std::atomic<int> holdCall{0};
   std::shared_ptr<Gate> gate = std::make_shared<Gate>();
   std::atomic<int> calls{0};
   std::atomic<int> returned{0};
@@ -101,7 +102,7 @@ bool Eventually(const std::function<bool()>& condition) {
 // of its own and is answered.
 TEST(LookupDeadlineTest, AStuckLookupCostsOnlyItsOwnHelper) {
   HeldLookups network;
-  network.hold = [](int number) { return number == 2; };
+  network.holdCall = 2;
   LookupDeadline lookup(network, 100ms);
   ASSERT_EQ(lookup.LookupHost("host"), network.lookupResult);
 
@@ -124,7 +125,7 @@ TEST(LookupDeadlineTest, AStuckLookupCostsOnlyItsOwnHelper) {
 // beyond them a lookup fails at once, until one of them returns.
 TEST(LookupDeadlineTest, HelpersLeftBehindStayBounded) {
   HeldLookups network;
-  network.hold = [](int) { return true; };
+  network.holdAll = true;
   LookupDeadline lookup(network, 20ms);
   for (int probe = 0; probe < 20; ++probe) {
     EXPECT_EQ(lookup.LookupHost("host"), std::nullopt);
@@ -136,7 +137,7 @@ TEST(LookupDeadlineTest, HelpersLeftBehindStayBounded) {
   EXPECT_EQ(lookup.LookupHost("host"), std::nullopt);
   EXPECT_LT(Clock::now() - start, 20ms);
 
-  network.hold = [](int) { return false; };
+  network.holdAll = false;
   network.gate->Open();
   EXPECT_TRUE(Eventually([&] { return lookup.LeftBehind() == 0; }));
   EXPECT_EQ(lookup.LookupHost("host"), network.lookupResult);
@@ -146,7 +147,7 @@ TEST(LookupDeadlineTest, HelpersLeftBehindStayBounded) {
 // and the lookup object until the stuck lookup returns.
 TEST(LookupDeadlineTest, AHelperSharesOwnershipOfTheNetwork) {
   auto network = std::make_shared<HeldLookups>();
-  network->hold = [](int) { return true; };
+  network->holdAll = true;
   const auto gate = network->gate;
   std::weak_ptr<HeldLookups> watch = network;
   {
