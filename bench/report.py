@@ -120,6 +120,17 @@ def cmd_table(args):
         ours, peer = float(results["probe_cpu_ms"]), float(results["ping_cpu_ms"])
         row("CPU with an echo every second over %s s, ms" % minutes, fmt(ours),
             fmt(peer) + " (`ping -i 1`)", "≤ 2 × ping (here %.1f ×)" % (ours / peer), ours <= 2 * peer)
+    if have("probing_by_thread"):
+        cpu_gui, cpu_worker, cpu_helper, sw_gui, sw_worker, sw_helper = \
+            results["probing_by_thread"].split()
+        peer = results.get("ping_cpu_us_per_echo", "")
+        row("CPU per probe by thread (GUI / probe worker / lookup helper), µs",
+            " / ".join((cpu_gui, cpu_worker, cpu_helper)),
+            (peer + " (`ping -i 1`, per echo)") if peer else "—", "report", None)
+        row("wake-ups per probe by thread (GUI / probe worker / lookup helper)",
+            " / ".join((sw_gui, sw_worker, sw_helper)),
+            (results["ping_wakeups_per_echo"] + " (`ping -i 1`, per echo)")
+            if have("ping_wakeups_per_echo") else "—", "report", None)
     if have("idle_rss_mb", "ping_rss_mb"):
         ours = float(results["idle_rss_mb"])
         row("memory of the idle program, resident, MB", fmt(ours), fmt(float(results["ping_rss_mb"])),

@@ -20,9 +20,9 @@ STAYVO_TEST_PACKAGES=(
   iproute2 iputils-ping tcpdump procps psmisc libx11-dev
   desktop-file-utils
   dbus dbus-x11 python3 python3-dbus python3-gi libglib2.0-bin
-  # A desktop style with other metrics, a screen reader's view, a Wayland
-  # compositor without a screen.
-  adwaita-qt6 at-spi2-core gir1.2-atspi-2.0 weston
+  # A desktop style with other metrics, a screen reader's view, Wayland
+  # compositors without a screen (sway sends the close a desktop sends).
+  adwaita-qt6 at-spi2-core gir1.2-atspi-2.0 weston sway
   # Real tray hosts and a real session manager for the end-to-end runs, and
   # the session library for a test client that cancels a log-out.
   xfce4-panel x11-session-utils x11-xserver-utils libsm-dev

@@ -16,13 +16,17 @@ struct PlatformPorts {
   ShellPort& shell;
   // Where probes run; none: on the calling thread.
   ProbeWorkerPort* probeWorker = nullptr;
+  // The network above, owned together with the lookup helpers; none: the
+  // caller keeps it until every lookup has returned.
+  std::shared_ptr<NetworkPort> networkOwner = nullptr;
 };
 
 // The shell's ports: the platform's, with the root's toolkit side and views.
 inline Ports WithViews(const PlatformPorts& platform, UiPort& ui, TrayPort& tray,
                        InfoDialogView& infoView) {
   return {ui,   platform.network, platform.status, platform.profile, platform.registry,
-          platform.files, platform.system, platform.shell, tray, infoView, platform.probeWorker};
+          platform.files, platform.system, platform.shell, tray, infoView, platform.probeWorker,
+          platform.networkOwner};
 }
 
 }  // namespace stayvo

@@ -50,7 +50,9 @@ std::string IntervalEntryText(std::int32_t seconds) {
 Shell::Shell(const Ports& ports)
     : ports_(ports),
       probeWorker_(ports.probeWorker ? *ports.probeWorker : inlineWorker_),
-      lookup_(ports.network),
+      lookup_(ports.networkOwner
+                  ? ports.networkOwner
+                  : std::shared_ptr<NetworkPort>(std::shared_ptr<void>(), &ports.network)),
       winsock_(lookup_, probeMessages_),
       probe_(winsock_, random_, ports.status),
       settings_(ports.profile),
@@ -110,50 +112,75 @@ void Shell::RunLoadSequence() {
 void Shell::HideBanner() { Image2.SetVisible(false); }
 
 void Shell::StartTickGrid() {
-  gridStartMs_ = ports_.system.MonotonicMilliseconds();
-  ticksHandled_ = 0;
+  grid_.emplace(ports_.system.MonotonicMilliseconds(), kTickMilliseconds);
   ArmTickTimer();
 }
 
 void Shell::OnTickTimer() {
-  Guarded([this] {
-    CatchUpTicks();
-    ArmTickTimer();
-  });
+  // Two steps: whatever fails in the catch-up, the timer is armed again.
+  Guarded([this] { CatchUpTicks(); });
+  Guarded([this] { ArmTickTimer(); });
 }
 
-std::int64_t Shell::TicksDueByNow() {
-  const std::int64_t elapsed = ports_.system.MonotonicMilliseconds() - *gridStartMs_;
-  return elapsed < 0 ? 0 : elapsed / kTickMilliseconds;
-}
+std::int64_t Shell::TicksDueByNow() { return grid_->DueBy(ports_.system.MonotonicMilliseconds()); }
 
 // Handles, one by one, the ticks that have fallen due since the last time,
-// exactly as a one-second timer would have delivered them.
+// exactly as a one-second timer would have delivered them to a free thread.
 void Shell::CatchUpTicks() {
   // The tick is the main window's: once it is unloaded (the info dialog may
-  // keep the process a while longer) nothing is sent any more.
-  if (!gridStartMs_ || !mainWindowOpen_) return;
+  // keep the process a while longer) nothing is sent any more. While a probe
+  // is under way the ticks due wait for its end, as one pending tick.
+  if (!grid_ || !mainWindowOpen_ || probeRunning_) return;
   const std::int64_t due = TicksDueByNow();
-  while (ticksHandled_ < due) {
-    // Off, or a probe under way: every tick until now changes nothing.
-    if (!AutoPingActive || probeRunning_) {
-      ticksHandled_ = due;
-      break;
+  while (grid_->Handled() < due) {
+    // Off: every tick until now changes nothing.
+    if (!AutoPingActive) {
+      grid_->PassUntil(due);
+      return;
     }
-    ++ticksHandled_;
-    const bool probes = TickCount == 0;
+    grid_->HandleNext();
+    if (TickCount == 0) {
+      // The timer fired late (a stalled machine): the ticks after the
+      // probe's fell due while nothing ran and are not made up; later ticks
+      // keep the grid.
+      grid_->PassUntil(due);
+      HandleTick();
+      return;
+    }
     HandleTick();
-    // A timer that fired late makes up no ticks after a probe, as a
-    // one-second timer delivered no ticks missed while one ran.
-    if (probes) {
-      ticksHandled_ = due;
-      break;
-    }
   }
 }
 
+// At the end of a probe: the ticks that fell due while it ran are delivered
+// as one pending tick, now, as a one-second timer delivers one after a busy
+// spell. A probe that ended before the next tick leaves none.
+void Shell::HandlePendingTick() {
+  if (!grid_ || !mainWindowOpen_ || probeRunning_) return;
+  const std::int64_t due = TicksDueByNow();
+  if (grid_->Handled() >= due) return;
+  grid_->PassUntil(due);
+  if (AutoPingActive) HandleTick();
+}
+
+// The tick handler: a count of 0 probes; the tick counts, and the count
+// wraps to 0 on reaching the interval. The tick is counted before the probe
+// starts (a probe changes no count): the probe's end, and its pending tick,
+// find it counted.
 void Shell::HandleTick() {
-  if (TickCount == 0) StartProbe();
+  if (TickCount != 0) {
+    CountTick();
+    return;
+  }
+  CountTick();
+  try {
+    StartProbe();
+  } catch (...) {
+    TickCount = 0;  // the probe failed to start: the tick did not happen
+    throw;
+  }
+}
+
+void Shell::CountTick() {
   if (TickCount == std::numeric_limits<std::int16_t>::max()) {
     throw std::overflow_error("Überlauf des Tick-Zählers");
   }
@@ -164,7 +191,7 @@ void Shell::HandleTick() {
 // Arms the timer for the tick on which the next probe falls due; with
 // auto-ping off, or while a probe is under way, no timer runs.
 void Shell::ArmTickTimer() {
-  if (!gridStartMs_) return;
+  if (!grid_) return;
   if (!mainWindowOpen_ || !AutoPingActive || probeRunning_) {
     ports_.ui.StopTickTimer();
     return;
@@ -173,9 +200,7 @@ void Shell::ArmTickTimer() {
   // the tick that reaches the interval, and the tick after it probes.
   std::int64_t ticksAhead = 1;
   if (TickCount != 0) ticksAhead = std::max<std::int64_t>(1, IntervalTicks - TickCount) + 1;
-  const std::int64_t dueMs = *gridStartMs_ + (ticksHandled_ + ticksAhead) * kTickMilliseconds;
-  const std::int64_t delay = dueMs - ports_.system.MonotonicMilliseconds();
-  ports_.ui.ArmTickTimer(static_cast<std::uint32_t>(std::clamp<std::int64_t>(delay, 1, 0x7FFFFFFF)));
+  ports_.ui.ArmTickTimer(grid_->DelayUntil(ticksAhead, ports_.system.MonotonicMilliseconds()));
 }
 
 void Shell::StartProbe() {
@@ -208,9 +233,8 @@ void Shell::FinishProbe() {
       Guarded([&] { ports_.ui.ShowMessage(message.first, message.second); });
     }
     if (!probeFailure_.empty()) ReportFailure(std::exchange(probeFailure_, {}));
-    // The ticks that fell due meanwhile are dropped.
-    Guarded([this] { CatchUpTicks(); });
   }
+  Guarded([this] { HandlePendingTick(); });
   Guarded([this] { ArmTickTimer(); });
 }
 

@@ -4,12 +4,14 @@
 // window's handlers and the way the program ends. Platform front ends feed
 // their events in here and draw the control models.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/OptionsLayout.h"
 #include "app/Settings.h"
+#include "app/TickGrid.h"
 #include "ui/Controls.h"
 #include "ui/UiPort.h"
 #include "info/Help.h"
@@ -26,7 +28,8 @@ namespace stayvo {
 // The shell counts intervals in ticks of one second each. The ticks lie on
 // a grid that starts when the load sequence ends; the timer is armed only
 // for the tick on which the next probe falls due, and the ticks in between
-// are counted when something needs the count.
+// are counted when something needs the count. Ticks that fall due while a
+// probe is under way are one pending tick, handled when the probe ends.
 inline constexpr int kTickMilliseconds = 1000;
 inline constexpr const char* kTrayTipSuffix = " - Links: AutoPing an/aus. Rechts: Optionen";
 inline constexpr std::uint32_t kTrayIconId = 0;
@@ -45,6 +48,10 @@ struct Ports {
   InfoDialogView& infoView;
   // Where probes run; none: on the calling thread (tests).
   ProbeWorkerPort* probeWorker = nullptr;
+  // The network above, owned together with the lookup helpers: one left
+  // behind may outlive the shell. None: the caller keeps the network until
+  // every lookup has returned (tests).
+  std::shared_ptr<NetworkPort> networkOwner = nullptr;
 };
 
 std::string IntervalEntryText(std::int32_t seconds);
@@ -58,8 +65,8 @@ class Shell : public TrayHandlers {
   // Events from the platform. Each runs to its end; a failure that escapes
   // is shown in one message box and the program goes on.
   void Load();
-  // The tick timer fired: every tick due by now is handled, then the timer
-  // is armed for the next probe.
+  // The tick timer fired: every tick due by now is handled, then, in a step
+  // of its own, the timer is armed for the next probe.
   void OnTickTimer();
   // True when the request went through: the unload has run and the window
   // may be destroyed. False when it only hid the window.
@@ -111,7 +118,9 @@ class Shell : public TrayHandlers {
   void StartTickGrid();
   std::int64_t TicksDueByNow();
   void CatchUpTicks();
+  void HandlePendingTick();
   void HandleTick();
+  void CountTick();
   void ArmTickTimer();
   void StartProbe();
   void RunProbeCycle();
@@ -139,8 +148,7 @@ class Shell : public TrayHandlers {
   InfoDialog info_;
   NotifyIcon notifyIcon_;
 
-  std::optional<std::int64_t> gridStartMs_;  // none until the load sequence has ended
-  std::int64_t ticksHandled_ = 0;             // grid ticks handled or dropped so far
+  std::optional<TickGrid> grid_;  // none until the load sequence has ended
 
   bool toggleBusy_ = false;
   bool probeRunning_ = false;

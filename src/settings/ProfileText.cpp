@@ -174,10 +174,13 @@ ParsedLine Parse(std::string_view text, bool firstLine) {
       return parsed;
     }
   }
-  parsed.kind = LineKind::Entry;
+  // A line without "=" is no key at all: it reads as missing, and a write
+  // of its name adds a line of its own and keeps it.
   const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return parsed;
+  parsed.kind = LineKind::Entry;
   parsed.name = Trim(text.substr(0, equals));
-  if (equals != std::string_view::npos) parsed.value = Trim(text.substr(equals + 1));
+  parsed.value = Trim(text.substr(equals + 1));
   return parsed;
 }
 

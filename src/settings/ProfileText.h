@@ -5,8 +5,9 @@
 //
 // Lines are read as Windows reads them: a line that starts with "[" and holds
 // a "]" is a section header, its name ending at the last "]"; any other line
-// is a key, with an empty value when it has no "="; lines starting with ";"
-// or "#" are comments. Blanks, CR and Ctrl-Z around names and values do not
+// that holds a "=" is a key; lines starting with ";" or "#" are comments, and
+// a line without "=" is no key at all (a lookup of its name finds nothing,
+// and a write of that name adds a line "name=value" and keeps it). Blanks, CR and Ctrl-Z around names and values do not
 // count. Names compare without regard to ASCII case; values lose one pair of
 // matching quotes. Of duplicate sections or keys the first counts.
 //

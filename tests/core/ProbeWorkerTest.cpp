@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -62,30 +64,100 @@ struct GuiWakeups {
   }
 };
 
-TEST(LookupDeadlineTest, PassesAnswersThroughAndGivesUpOnAHangingLookupOnce) {
-  testing::EventLog log;
-  testing::FakeNetwork network(log);
+// Lookups from several helper threads at once: counted, and held at the
+// gate where the test says so.
+class HeldLookups : public testing::FakeNetwork {
+ public:
+  HeldLookups() : FakeNetwork(log_) {}
+  std::optional<std::array<std::uint8_t, 4>> LookupHost(const std::string&) override {
+    const int number = ++calls;
+    if (holdAll || number == holdCall) gate->Wait();
+    ++returned;
+    return lookupResult;
+  }
+  // Which lookups wait at the gate: every one, or the one with this number (from 1).
+  std::atomic<bool> holdAll{false};
+  std::atomic<int> holdCall{0};
+  std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+  std::atomic<int> calls{0};
+  std::atomic<int> returned{0};
+  ~HeldLookups() override {
+    gate->Open();
+    for (int i = 0; i < 1000 && returned < calls; ++i) std::this_thread::sleep_for(5ms);
+  }
+
+ private:
+  testing::EventLog log_;
+};
+
+bool Eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return condition();
+}
+
+// A lookup stuck for ever costs its own helper: the next one gets a helper
+// of its own and is answered.
+TEST(LookupDeadlineTest, AStuckLookupCostsOnlyItsOwnHelper) {
+  HeldLookups network;
+  network.holdCall = 2;
   LookupDeadline lookup(network, 100ms);
   ASSERT_EQ(lookup.LookupHost("host"), network.lookupResult);
 
-  auto gate = std::make_shared<Gate>();
-  network.onLookup = [gate] { gate->Wait(); };
   const auto start = Clock::now();
   EXPECT_EQ(lookup.LookupHost("host"), std::nullopt);
   EXPECT_GE(Clock::now() - start, 100ms);
-  EXPECT_TRUE(lookup.LeftBehind());
+  EXPECT_EQ(lookup.LeftBehind(), 1);
 
-  // While that one hangs the next fails at once, without a second lookup.
-  EXPECT_EQ(lookup.LookupHost("host"), std::nullopt);
-  gate->Open();
-  for (int i = 0; i < 500 && lookup.LeftBehind(); ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_FALSE(lookup.LeftBehind());
-  EXPECT_EQ(std::count(log.begin(), log.end(), "lookup:host"), 2);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(lookup.LookupHost("host"), network.lookupResult);
+  EXPECT_EQ(network.calls, 7);
+  EXPECT_EQ(lookup.LeftBehind(), 1);
 
-  // Once it has returned, lookups reach the network again.
-  network.onLookup = nullptr;
+  // Once the stuck one returns, its helper ends.
+  network.gate->Open();
+  EXPECT_TRUE(Eventually([&] { return lookup.LeftBehind() == 0; }));
   EXPECT_EQ(lookup.LookupHost("host"), network.lookupResult);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "lookup:host"), 3);
+}
+
+// However many lookups get stuck, at most kMostLeftBehind helpers hang;
+// beyond them a lookup fails at once, until one of them returns.
+TEST(LookupDeadlineTest, HelpersLeftBehindStayBounded) {
+  HeldLookups network;
+  network.holdAll = true;
+  LookupDeadline lookup(network, 20ms);
+  for (int probe = 0; probe < 20; ++probe) {
+    EXPECT_EQ(lookup.LookupHost("host"), std::nullopt);
+    EXPECT_LE(lookup.LeftBehind(), LookupDeadline::kMostLeftBehind);
+  }
+  EXPECT_EQ(lookup.LeftBehind(), LookupDeadline::kMostLeftBehind);
+  EXPECT_EQ(network.calls, LookupDeadline::kMostLeftBehind);  // the rest never reached it
+  const auto start = Clock::now();
+  EXPECT_EQ(lookup.LookupHost("host"), std::nullopt);
+  EXPECT_LT(Clock::now() - start, 20ms);
+
+  network.holdAll = false;
+  network.gate->Open();
+  EXPECT_TRUE(Eventually([&] { return lookup.LeftBehind() == 0; }));
+  EXPECT_EQ(lookup.LookupHost("host"), network.lookupResult);
+}
+
+// A helper left behind keeps what it calls: the network outlives its maker
+// and the lookup object until the stuck lookup returns.
+TEST(LookupDeadlineTest, AHelperSharesOwnershipOfTheNetwork) {
+  auto network = std::make_shared<HeldLookups>();
+  network->holdAll = true;
+  const auto gate = network->gate;
+  std::weak_ptr<HeldLookups> watch = network;
+  {
+    LookupDeadline lookup(std::shared_ptr<NetworkPort>(network), 20ms);
+    EXPECT_EQ(lookup.LookupHost("host"), std::nullopt);
+  }
+  network.reset();
+  EXPECT_FALSE(watch.expired());
+  gate->Open();
+  EXPECT_TRUE(Eventually([&] { return watch.expired(); }));
 }
 
 TEST(LookupDeadlineTest, CancelEndsTheWaitAtOnceAndEveryLaterLookup) {
@@ -169,7 +241,8 @@ struct ShellWorkerTest : ::testing::Test {
 };
 
 // The shell over a real worker: ticks while a probe hangs in its lookup are
-// dropped and do not count, and the end does not wait for the lookup.
+// not counted yet (they wait for its end as one pending tick), and the end
+// does not wait for the lookup.
 TEST_F(ShellWorkerTest, HangingLookupHoldsNeitherTicksNorTheEnd) {
   f.profile.files[f.IniPath()] = "[Options]\nInterval=4\nPingOnStartup=1\n";
   shell.Load();
@@ -181,7 +254,7 @@ TEST_F(ShellWorkerTest, HangingLookupHoldsNeitherTicksNorTheEnd) {
   gate->AwaitArrival();
   EXPECT_EQ(shell.TickCount, 1);
   for (int i = 0; i < 5; ++i) Tick();
-  EXPECT_EQ(shell.TickCount, 1);  // dropped while the probe is under way
+  EXPECT_EQ(shell.TickCount, 1);  // not counted while the probe is under way
 
   const auto start = Clock::now();
   EXPECT_TRUE(shell.OnCloseRequest(CloseReason::TaskManager));
@@ -215,8 +288,9 @@ TEST_F(ShellWorkerTest, CleanupWarningIsShownByTheGuiThreadBeforeTheNextProbe) {
   shell.OnCloseRequest(CloseReason::ProgramClose);
 }
 
-// While a probe is under way no timer runs; the ticks that fall due
-// meanwhile are dropped, and its end arms the timer for the next tick.
+// While a probe is under way no timer runs. The ticks that fall due
+// meanwhile make up one pending tick, handled when the probe ends; later
+// ticks stay on the grid, and the end arms the timer for the next probe.
 TEST_F(ShellWorkerTest, NoTimerWhileAProbeIsInFlight) {
   f.profile.files[f.IniPath()] = "[Options]\nInterval=1\nPingOnStartup=1\n";  // 0:02
   shell.Load();
@@ -225,18 +299,26 @@ TEST_F(ShellWorkerTest, NoTimerWhileAProbeIsInFlight) {
   Tick();
   gate->AwaitArrival();
   EXPECT_EQ(f.ui.tickTimer, std::nullopt);
-  f.system.nowMs += 3500;  // three ticks fall due while the lookup hangs
+  EXPECT_EQ(shell.TickCount, 1);
+  f.system.nowMs += 3500;  // ticks 2, 3 and 4 fall due while the lookup hangs
   gate->Open();
   ASSERT_TRUE(gui.AwaitCount(1));
   worker.DeliverDone();
-  EXPECT_EQ(shell.TickCount, 1);    // the dropped ticks did not count
-  // Tick 5 wraps the count, tick 6 probes: 1.5 s from now.
-  EXPECT_EQ(f.ui.tickTimer, 1500u);
-  Tick();
+  // One pending tick: the count reaches 2 and wraps; tick 5 probes, on the
+  // grid, half a second from now.
   EXPECT_EQ(shell.TickCount, 0);
   EXPECT_EQ(f.network.starts, 1);
+  EXPECT_EQ(f.ui.tickTimer, 500u);
+  f.network.onLookup = nullptr;
+  f.system.nowMs += 500;
+  shell.OnTickTimer();
+  ASSERT_TRUE(gui.AwaitCount(2));
+  EXPECT_EQ(f.network.starts, 2);
+  EXPECT_EQ(shell.TickCount, 1);
+  worker.DeliverDone();
+  EXPECT_EQ(f.ui.tickTimer, 2000u);  // tick 7
   shell.OnCloseRequest(CloseReason::ProgramClose);
-  f.network.AwaitLookupsReturned(1);
+  f.network.AwaitLookupsReturned(2);
 }
 
 }  // namespace

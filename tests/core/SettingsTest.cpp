@@ -108,8 +108,10 @@ TEST(ProfileTextTest, ReadsAndWritesWhatWindowsReads) {
       {"a header's name ends at its last ]",
        "[Opt]ions]\nInterval=1\n[Options] ; x\nInterval=7\n", "7", std::nullopt,
        "[Opt]ions]\nInterval=1\n[Options] ; x\nInterval=6\n"},
-      {"a line without = is a key with an empty value",
-       "[Options]\nPingOnStartup\nInterval\n", "", "", "[Options]\nPingOnStartup\nInterval=6\n"},
+      {"a line without = is no key, as on Windows: it reads as missing; a write adds the key "
+       "after it and keeps it",
+       "[Options]\nPingOnStartup\nInterval\n", std::nullopt, std::nullopt,
+       "[Options]\nPingOnStartup\nInterval\nInterval=6\n"},
       {"CR and Ctrl-Z are blanks around names and values",
        "[Options]\x1A\r\n\x1AInterval = 7\x1A\r\n\x1A", "7", std::nullopt,
        "[Options]\x1A\r\nInterval=6\r\n\x1A"},

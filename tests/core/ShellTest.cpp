@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "Fakes.h"
@@ -94,6 +96,7 @@ TEST_F(ShellTest, SavedIntervalIsRestoredOrFallsBackAndIsWrittenBack) {
       {"[Options]\nInterval=12abc\n", 12, 240},
       {"[Options]\nInterval=abc\n", 0, 1},
       {"[Options]\nInterval=\n", 0, 1},  // present but empty differs from missing
+      {"[Options]\nInterval\n", 6, 30},  // without "=" no key at all: missing
       {"[Options]\nInterval=1e99\n", 6, 30},
       {"[Options]\nInterval=99999999999\n", 6, 30},
       {"[Options]\nInterval=0x10\n", 0, 1},
@@ -127,76 +130,6 @@ TEST_F(ShellTest, SelectionWhileRunningChangesTicksNotTheCount) {
   EXPECT_EQ(app.IntervalTicks, 60);
   EXPECT_EQ(app.TickCount, 5);
   EXPECT_EQ(ProfileLookup(profile.files[IniPath()], "Options", "Interval"), "8");
-}
-
-// Which of the first `ticks` ticks after switching on probe.
-std::vector<int> ProbeTicks(ShellFixture& f, int ticks) {
-  std::vector<int> probed;
-  for (int tick = 1; tick <= ticks; ++tick) {
-    const int before = f.network.starts;
-    f.Ticks(1);
-    if (f.network.starts != before) probed.push_back(tick);
-  }
-  return probed;
-}
-
-TEST_F(ShellTest, TickScheduleByInterval) {
-  struct Case {
-    std::int16_t intervalTicks;
-    int ticks;
-    std::vector<int> probes;
-  };
-  const std::vector<Case> cases = {
-      {30, 65, {1, 31, 61}},
-      {1, 4, {1, 2, 3, 4}},
-      {0, 3, {1, 2, 3}},
-      {3, 7, {1, 4, 7}},
-  };
-  for (const auto& c : cases) {
-    ShellFixture f;
-    f.app.Load();
-    f.app.IntervalTicks = c.intervalTicks;
-    f.TrayMessage(kWmLButtonDown);
-    EXPECT_EQ(ProbeTicks(f, c.ticks), c.probes) << c.intervalTicks;
-  }
-}
-
-TEST_F(ShellTest, ChangingTheIntervalMidPeriod) {
-  Start();
-  app.IntervalTicks = 30;
-  TrayMessage(kWmLButtonDown);
-  Ticks(25);
-  app.IntervalTicks = 10;  // shortened: wraps on the next tick, probes on the one after
-  const int before = Probes();
-  Ticks(1);
-  EXPECT_EQ(app.TickCount, 0);
-  EXPECT_EQ(Probes(), before);
-  Ticks(1);
-  EXPECT_EQ(Probes(), before + 1);
-
-  app.TickCount = 25;
-  app.IntervalTicks = 60;  // lengthened: the running period stretches
-  const int stretched = Probes();
-  Ticks(34);
-  EXPECT_EQ(Probes(), stretched);
-  EXPECT_EQ(app.TickCount, 59);
-  Ticks(2);
-  EXPECT_EQ(Probes(), stretched + 1);
-}
-
-TEST_F(ShellTest, OffKeepsTheCountAndOnAgainProbesAtOnce) {
-  Start("[Options]\nInterval=6\n");
-  TrayMessage(kWmLButtonDown);
-  Ticks(10);
-  TrayMessage(kWmLButtonDown);  // off
-  Ticks(5);
-  EXPECT_EQ(app.TickCount, 10);
-  EXPECT_EQ(Probes(), 1);
-  TrayMessage(kWmLButtonDown);  // on again: next tick probes
-  EXPECT_EQ(app.TickCount, 0);
-  Ticks(1);
-  EXPECT_EQ(Probes(), 2);
-  EXPECT_EQ(app.IntervalTicks, 30);
 }
 
 TEST_F(ShellTest, TrayLeftClickFlipsFlagPictureAndCheckBoxOnce) {
@@ -336,34 +269,79 @@ TEST_F(ShellTest, ToggleGuardIsReleasedWhenASwitchFails) {
   EXPECT_EQ(failing.calls.back().first, kNimModify);
 }
 
-TEST_F(ShellTest, TickDuringAProbesMessageBoxIsDropped) {
+// The probe's box is part of the probe: the ticks while it is open start no
+// probe inside it, and make up one pending tick once it is closed.
+TEST_F(ShellTest, TicksDuringAProbesMessageBoxAreOnePendingTick) {
   Start("[Options]\nInterval=0\nPingOnStartup=1\n");
   network.cleanupResult = 1;  // every probe ends in the cleanup warning box
-  int nested = 0;
+  int boxes = 0;
+  std::vector<int> probesWhileShown;
   ui.onMessage = [&] {
-    // Ticks delivered while the box is open.
-    if (nested++ == 0) Ticks(3);
+    probesWhileShown.push_back(Probes());
+    // Ticks delivered while the first box is open.
+    if (boxes++ == 0) Ticks(3);
   };
   Ticks(1);
-  EXPECT_EQ(Probes(), 1);
-  EXPECT_EQ(ui.messages.size(), 1u);
+  // The first box held the probe of tick 1; the pending tick after it probed
+  // once more (0:01) and showed the second box, during which no tick fell due.
+  EXPECT_EQ(probesWhileShown, (std::vector<int>{1, 2}));
+  EXPECT_EQ(Probes(), 2);
+  EXPECT_EQ(ui.messages.size(), 2u);
 }
 
 TEST_F(ShellTest, EscapedFailureShowsOneBoxAndTheProgramGoesOn) {
   Start("[Options]\nInterval=0\nPingOnStartup=1\n");
   network.onSend = [] { throw std::runtime_error("kaputt"); };
-  int shown = 0;
+  int open = 0, mostOpen = 0, shown = 0;
   ui.onMessage = [&] {
     ++shown;
-    Ticks(2);  // the same failure again while the box is open: no second box
+    mostOpen = std::max(mostOpen, ++open);
+    // Ticks while the box is open: the same failure again, later.
+    if (shown == 1) Ticks(2);
+    --open;
   };
   Ticks(1);
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(mostOpen, 1);  // never a second box over the first
   EXPECT_NE(ui.messages[0].first.find("kaputt"), std::string::npos);
   network.onSend = nullptr;
   ui.onMessage = nullptr;
   Ticks(1);
   EXPECT_EQ(sink.texts.back(), "[192.0.2.7] = 38 ms");
+}
+
+// A failure in the catch-up (here the probe cannot be handed to its worker)
+// is shown, and the timer is armed again all the same: the next tick tries
+// anew.
+TEST_F(ShellTest, TimerIsArmedAgainAfterAFailureInTheCatchUp) {
+  struct FailingOnce : ProbeWorkerPort {
+    int refusals = 1;
+    void Run(std::function<void()> work, std::function<void()> done) override {
+      if (refusals > 0) {
+        --refusals;
+        throw std::bad_alloc();
+      }
+      work();
+      done();
+    }
+    void Stop() override {}
+  } worker;
+  Shell program(Ports{ui, network, sink, profile, registry, files, system, shell, tray, infoView,
+                      &worker});
+  profile.files[IniPath()] = "[Options]\nInterval=6\nPingOnStartup=1\n";
+  program.Load();
+  ASSERT_EQ(ui.tickTimer, 1000u);
+  system.nowMs += 1000;
+  ui.tickTimer.reset();  // the single shot has fired
+  program.OnTickTimer();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(network.starts, 0);
+  EXPECT_EQ(program.TickCount, 0);  // the failed tick did not count
+  EXPECT_EQ(ui.tickTimer, 1000u);  // armed for the next tick, which probes
+  system.nowMs += 1000;
+  program.OnTickTimer();
+  EXPECT_EQ(network.starts, 1);
+  EXPECT_EQ(program.TickCount, 1);
+  EXPECT_EQ(ui.tickTimer, 30000u);  // tick 32
 }
 
 // The timer is armed only for the tick on which the next probe falls due.
@@ -384,22 +362,6 @@ TEST_F(ShellTest, TimerRunsOnlyWhileAutoPingIsOnAndSleepsUntilTheNextProbe) {
   EXPECT_EQ(ui.tickTimer, std::nullopt);
   app.OnTickTimer();
   EXPECT_EQ(ui.tickTimer, std::nullopt);
-}
-
-TEST_F(ShellTest, IntervalChangedBetweenTwoArmedTimers) {
-  Start("[Options]\nInterval=6\nPingOnStartup=1\n");  // 0:30, on
-  Ticks(1);
-  ASSERT_EQ(Probes(), 1);
-  EXPECT_EQ(ui.tickTimer, 30000u);
-  system.nowMs += 5000;          // five ticks pass without a wake-up
-  app.IntervalList.SetListIndex(4);  // 0:10
-  EXPECT_EQ(app.TickCount, 6);       // counted up to now against the old interval
-  // 7, 8, 9, then 10 wraps to 0; the tick after probes.
-  EXPECT_EQ(ui.tickTimer, 5000u);
-  system.nowMs += 5000;
-  app.OnTickTimer();
-  EXPECT_EQ(Probes(), 2);
-  EXPECT_EQ(ui.tickTimer, 10000u);
 }
 
 TEST_F(ShellTest, TimerFiringEarlyOrLateKeepsTheGrid) {

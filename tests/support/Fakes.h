@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -42,8 +43,14 @@ class FakeUi : public UiPort {
     ++quits;
   }
   // The timer is kept out of the event log: tests read its state.
-  void ArmTickTimer(std::uint32_t delayMs) override { tickTimer = delayMs; }
-  void StopTickTimer() override { tickTimer.reset(); }
+  void ArmTickTimer(std::uint32_t delayMs) override {
+    tickTimer = delayMs;
+    if (clockMs) tickTimerDueMs = *clockMs + delayMs;
+  }
+  void StopTickTimer() override {
+    tickTimer.reset();
+    tickTimerDueMs.reset();
+  }
 
   static constexpr NativeHandle kMainWindow = 0x1234;
   static constexpr NativeHandle kIconBase = 0x500;
@@ -52,6 +59,9 @@ class FakeUi : public UiPort {
   int unloadRequests = 0;
   int quits = 0;
   std::optional<std::uint32_t> tickTimer;  // the armed delay in ms; none while stopped
+  // With a clock: when the armed timer falls due on it.
+  const std::int64_t* clockMs = nullptr;
+  std::optional<std::int64_t> tickTimerDueMs;
 
  private:
   EventLog& log_;
@@ -436,13 +446,61 @@ class FakeInfoView : public InfoDialogView {
   EventLog& log_;
 };
 
+// Probes that take time, on a worker of their own while the GUI thread stays
+// free: a probe's work and its end run once the fixture's clock reaches
+// the probe's end, durationMs after it started.
+class TimedProbeWorker : public ProbeWorkerPort {
+ public:
+  explicit TimedProbeWorker(const std::int64_t& clockMs) : clockMs_(clockMs) {}
+  void Run(std::function<void()> work, std::function<void()> done) override {
+    if (stopped || inFlight_) return;
+    startedAtMs.push_back(clockMs_);
+    inFlight_ = InFlight{std::move(work), std::move(done), clockMs_ + durationMs};
+  }
+  void Stop() override {
+    stopped = true;
+    inFlight_.reset();
+  }
+  // When the probe under way ends; none when none is.
+  std::optional<std::int64_t> EndMs() const {
+    return inFlight_ ? std::optional<std::int64_t>(inFlight_->endMs) : std::nullopt;
+  }
+  // The probe under way runs and hands its end back (the clock stands at EndMs()).
+  void Finish() {
+    InFlight probe = std::move(*inFlight_);
+    inFlight_.reset();
+    probe.work();
+    probe.done();
+  }
+
+  std::int64_t durationMs = 0;
+  std::vector<std::int64_t> startedAtMs;  // the clock when each probe started
+  bool stopped = false;
+
+ private:
+  struct InFlight {
+    std::function<void()> work;
+    std::function<void()> done;
+    std::int64_t endMs;
+  };
+  const std::int64_t& clockMs_;
+  std::optional<InFlight> inFlight_;
+};
+
+// Whether a fixture's probes run at once on the calling thread or take time
+// on a worker of their own.
+enum class Probes { Inline, Timed };
+
 // A shell over the fakes, or over real adapters for the settings file and
 // the network where a test names them; the settings file lies in the
 // program directory.
 template <typename Profile = FakeProfile, typename Network = FakeNetwork>
 struct BasicShellFixture {
-  BasicShellFixture() = default;
-  explicit BasicShellFixture(const std::string& programDirectory) {
+  explicit BasicShellFixture(Probes probes = Probes::Inline)
+      : worker(probes == Probes::Timed ? &timedProbes : nullptr) {
+    ui.clockMs = &system.nowMs;
+  }
+  explicit BasicShellFixture(const std::string& programDirectory) : BasicShellFixture() {
     files.programDirectory = programDirectory;
   }
 
@@ -457,7 +515,10 @@ struct BasicShellFixture {
   FakeShell shell;
   FakeTray tray{log};
   FakeInfoView infoView{log};
-  Shell app{Ports{ui, network, sink, profile, registry, files, system, shell, tray, infoView}};
+  TimedProbeWorker timedProbes{system.nowMs};
+  ProbeWorkerPort* worker = nullptr;  // none: probes run inline
+  Shell app{Ports{ui, network, sink, profile, registry, files, system, shell, tray, infoView,
+                  worker}};
 
   std::string IniPath() const { return files.programDirectory + kDirSeparator + "Stayvo.ini"; }
   // Seconds pass on the tick grid; the timer fires at each, armed or not
@@ -467,6 +528,36 @@ struct BasicShellFixture {
       system.nowMs += kTickMilliseconds;
       app.OnTickTimer();
     }
+  }
+
+  // The armed timer as the only clock: the clock moves only to the moment
+  // an armed timer falls due (or, with timed probes, the probe under way
+  // ends), and only an armed timer fires, once, as a single shot does. Runs
+  // until the clock would pass untilMs, where it is left; gives the number
+  // of timers fired.
+  int RunArmedTimerUntil(std::int64_t untilMs) {
+    int fired = 0;
+    for (;;) {
+      const auto probeEnd = worker ? timedProbes.EndMs() : std::nullopt;
+      const auto timerDue = ui.tickTimerDueMs;
+      if (probeEnd && (!timerDue || *probeEnd <= *timerDue) && *probeEnd <= untilMs) {
+        system.nowMs = std::max(system.nowMs, *probeEnd);
+        timedProbes.Finish();
+      } else if (timerDue && *timerDue <= untilMs) {
+        system.nowMs = std::max(system.nowMs, *timerDue);
+        FireArmedTimer();
+        ++fired;
+      } else {
+        system.nowMs = std::max(system.nowMs, untilMs);
+        return fired;
+      }
+    }
+  }
+  // The armed timer fires now: a single shot, no longer armed afterwards.
+  void FireArmedTimer() {
+    ui.tickTimer.reset();
+    ui.tickTimerDueMs.reset();
+    app.OnTickTimer();
   }
   void TrayMessage(std::intptr_t mouseMessage) {
     app.OnWindowMessage(FakeUi::kMainWindow, kTrayCallbackMessage, kTrayIconId, mouseMessage);

@@ -1,12 +1,31 @@
 #!/usr/bin/env python3
 """Checks Stayvo.exe as a Windows machine would see it: a 32-bit GUI program
-for i386 that needs no DLL beyond Windows' own, with its version resource,
-program icon and manifest. Reads the PE file directly."""
+for i386 that needs no DLL beyond Windows' own and runs on Windows Vista or
+later (its header, its manifest and its imports say the same), with its
+version resource, program icon and manifest. Reads the PE file directly."""
 import os
+import re
 import struct
 import sys
 
-# DLLs every Windows since XP ships; anything else would have to be delivered.
+# The oldest Windows supported: Vista, 6.0 (WINVER in src/win32.cmake).
+OLDEST_WINDOWS = (6, 0)
+# The manifest's supportedOS entries: every Windows from Vista on.
+SUPPORTED_OS = {
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}": "Vista",
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7",
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "8",
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1",
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "10 and 11",
+}
+# Functions of Windows 7 and later that the program looks up when it runs
+# instead: imported, they would keep it from starting on Vista.
+NEWER_THAN_VISTA = {
+    "QueryUnbiasedInterruptTime", "GetSystemTimePreciseAsFileTime", "SetThreadDescription",
+    "GetTickCount2", "InitializeProcThreadAttributeList", "SetDefaultDllDirectories",
+}
+
+# DLLs every Windows since Vista ships; anything else would have to be delivered.
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
     "comctl32.dll", "ole32.dll", "oleaut32.dll", "wsock32.dll", "msvcrt.dll",
@@ -39,6 +58,8 @@ class Pe:
             struct.unpack_from("<HHIIIHH", data, pe + 4)
         optional = pe + 24
         self.magic = struct.unpack_from("<H", data, optional)[0]
+        self.os_version = struct.unpack_from("<HH", data, optional + 40)
+        self.subsystem_version = struct.unpack_from("<HH", data, optional + 48)
         self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
         directories = optional + 96
         self.directories = [struct.unpack_from("<II", data, directories + 8 * i) for i in range(16)]
@@ -59,13 +80,25 @@ class Pe:
         return self.data[start:self.data.index(b"\0", start)].decode("ascii")
 
     def imports(self):
+        return list(self.imported_functions())
+
+    def imported_functions(self):
+        """{DLL: [function names]} (ordinals as "#n")."""
         rva, _ = self.directories[1]
-        names, at = [], self.offset(rva)
+        found, at = {}, self.offset(rva)
         while True:
             entry = struct.unpack_from("<IIIII", self.data, at)
             if entry == (0, 0, 0, 0, 0):
-                return names
-            names.append(self.cstring(entry[3]))
+                return found
+            functions = found.setdefault(self.cstring(entry[3]), [])
+            thunk = self.offset(entry[0] or entry[4])
+            while True:
+                value = struct.unpack_from("<I", self.data, thunk)[0]
+                if value == 0:
+                    break
+                functions.append(f"#{value & 0xFFFF}" if value & 0x80000000
+                                 else self.cstring(value + 2))
+                thunk += 4
             at += 20
 
     def resources(self):
@@ -125,6 +158,13 @@ def check(path):
     foreign = sorted(set(imports) - SYSTEM_DLLS)
     expect(not foreign, f"imports DLLs that Windows does not ship: {foreign}")
     print("imports:", ", ".join(imports))
+    # Windows before Vista refuses an exe whose header asks for 6.0.
+    expect(pe.os_version == OLDEST_WINDOWS, f"header's OS version {pe.os_version}, not {OLDEST_WINDOWS}")
+    expect(pe.subsystem_version == OLDEST_WINDOWS,
+           f"header's subsystem version {pe.subsystem_version}, not {OLDEST_WINDOWS}")
+    newer = sorted(name for functions in pe.imported_functions().values() for name in functions
+                   if name in NEWER_THAN_VISTA)
+    expect(not newer, f"imports functions that Vista lacks: {newer}")
 
     resources = pe.resources()
     versions = [data for key, data in resources.items() if key[0] == RT_VERSION]
@@ -179,6 +219,10 @@ def check(path):
         text = manifests[0].decode("utf-8")
         expect('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in " ".join(text.split()),
                "manifest does not ask for common controls 6")
+        listed = set(re.findall(r'supportedOS\s+Id="([^"]+)"', text))
+        expect(listed == set(SUPPORTED_OS),
+               "manifest's supported Windows: "
+               f"{sorted(SUPPORTED_OS.get(i, i) for i in listed)}, expected Vista to 11")
         # Without an execution level, Windows gives the program the per-user
         # virtual store, which keeps Stayvo.ini under Program Files.
         expect("requestedExecutionLevel" not in text and "trustInfo" not in text,

@@ -223,6 +223,8 @@ void QtOptionsWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
+bool QtOptionsWindow::UserClosing() const { return !pendingReason_.has_value(); }
+
 void QtOptionsWindow::CloseFor(CloseReason reason) {
   pendingReason_ = reason;
   close();
@@ -230,12 +232,12 @@ void QtOptionsWindow::CloseFor(CloseReason reason) {
 }
 
 void QtOptionsWindow::closeEvent(QCloseEvent* event) {
-  // Only the window manager's close (close box, Alt+F4, wmctrl -c) comes
-  // spontaneously; closes from inside the program carry their reason, and
-  // any other is the session going down.
-  const CloseReason reason = event->spontaneous()
-                                 ? CloseReason::UserClose
-                                 : pendingReason_.value_or(CloseReason::SessionEnd);
+  // Closes from inside the program carry their reason; every other close is
+  // the user's. The window manager's close box on X11 comes spontaneously,
+  // a Wayland compositor's close (Qt calls QWindow::close() for it) does
+  // not, and neither is the session's end: that arrives as the application's
+  // quit event (Session.cpp) or a signal, both of which close with a reason.
+  const CloseReason reason = pendingReason_.value_or(CloseReason::UserClose);
   if (shell_.OnCloseRequest(reason)) {
     clock_.stop();
     event->accept();

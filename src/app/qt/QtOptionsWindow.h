@@ -23,6 +23,9 @@ class QtOptionsWindow : public QWidget {
   // Asks the window to close for a reason other than the user's close box;
   // the shell decides (and unloads).
   void CloseFor(CloseReason reason);
+  // While a close event is handled: true unless CloseFor asked for it, that
+  // is for the user's close (close box, Alt+F4, the compositor's close).
+  bool UserClosing() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -24,11 +24,12 @@ struct QtProgram::LinuxAdapters {
         }) {}
 
   PlatformPorts Platform() {
-    return {network, status, profile, registry, files, system, shell, &probeWorker};
+    return {*network, status, profile, registry, files, system, shell, &probeWorker, network};
   }
 
   QtUi ui;
-  LinuxNetwork network;
+  // Shared with the lookup helpers, which may outlive the program's objects.
+  std::shared_ptr<LinuxNetwork> network = std::make_shared<LinuxNetwork>();
   DiscardedStatus status;
   ProfileFile profile;
   XdgRegistry registry;
@@ -44,7 +45,7 @@ QtProgram::QtProgram(QApplication& app)
       platform_(own_->Platform()) {
   own_->ui.SetMainWindow(&window_);
   own_->ui.SetTickHandler([this] { shell_.OnTickTimer(); });
-  noEchoNotice_ = std::make_unique<NoEchoNotice>(shell_.DoPinkChk, own_->network.EchoHelperPath());
+  noEchoNotice_ = std::make_unique<NoEchoNotice>(shell_.DoPinkChk, own_->network->EchoHelperPath());
   WireViews();
 }
 
@@ -68,7 +69,7 @@ void QtProgram::Start() {
 }
 
 void QtProgram::EndSession() {
-  if (shell_.MainWindowOpen()) window_.CloseFor(CloseReason::SessionEnd);
+  if (shell_.MainWindowOpen() || shell_.Info().Loaded()) EndFromOutside(CloseReason::SessionEnd);
 }
 
 void QtProgram::EndFromOutside(CloseReason reason) {

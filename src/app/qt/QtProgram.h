@@ -57,7 +57,8 @@ class QtProgram {
   Shell shell_{WithViews(platform_, ui_, tray_, infoView_)};
   QtOptionsWindow window_{shell_, pictures_};
   // Before the shell's load: the tray's menu must be there when the icon is shown.
-  TrayReach trayReach_{shell_.Form1, [this] { return shell_.MainWindowOpen(); }, window_, tray_};
+  TrayReach trayReach_{shell_.Form1, [this] { return shell_.MainWindowOpen(); }, window_,
+                       [this] { return window_.UserClosing(); }, tray_};
   // The program's only: says once when no echo can be sent at all.
   std::unique_ptr<NoEchoNotice> noEchoNotice_;
 };

@@ -7,9 +7,12 @@
 
 namespace stayvo {
 
-// onSessionEnd runs once when the session manager ends the session (Qt quits
-// its event loop on the manager's "die"). The program's autostart entry
-// starts it at log-in, so the manager is told not to restart it as well.
+// onSessionEnd runs once when the session manager ends the session: Qt turns
+// the manager's "die" into the application's quit event, and onSessionEnd
+// runs before Qt's own handling of it asks the windows to close (as the
+// user's close, which the window would only hide). The program's autostart
+// entry starts it at log-in, so the manager is told not to restart it as
+// well.
 void FollowSession(QGuiApplication& app, std::function<void()> onSessionEnd);
 
 }  // namespace stayvo

@@ -1,5 +1,7 @@
 #include "app/win32/Win32Program.h"
 
+#include <memory>
+
 #include "app/win32/GuiThreadWakeup.h"
 #include "app/win32/ResourceIds.h"
 #include "info/win32/Win32Shell.h"
@@ -18,10 +20,11 @@ struct Win32Program::Win32Adapters {
         probeWorker([this] { wakeup.Wake(); }) {}
 
   PlatformPorts Platform() {
-    return {network, status, profile, registry, files, system, shell, &probeWorker};
+    return {*network, status, profile, registry, files, system, shell, &probeWorker, network};
   }
 
-  Win32Network network;
+  // Shared with the lookup helpers, which may outlive the program's objects.
+  std::shared_ptr<Win32Network> network = std::make_shared<Win32Network>();
   DiscardedStatus status;
   Win32Profile profile;
   Win32Registry registry;

@@ -8,8 +8,9 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <fstream>
+#include <limits>
+#include <optional>
 
 namespace stayvo {
 
@@ -54,18 +55,25 @@ void SyncDirectory(const std::string& directory) {
 }
 
 // The file a write of path replaces: a symbolic link's target, so that the
-// link stays. old is filled in when that file exists.
-std::string ReplacedFile(const std::string& requested, struct stat& old, bool& hasOld) {
+// link stays a link, also when that target does not exist yet (a dangling
+// link: the write creates the target, as writing through the link does).
+// Links are followed one by one, the kernel's limit of 40 at most; nothing
+// for a chain that ends nowhere (a loop). old is filled in when the file
+// exists.
+std::optional<std::string> ReplacedFile(const std::string& requested, struct stat& old,
+                                        bool& hasOld) {
   std::string path = requested;
-  hasOld = lstat(path.c_str(), &old) == 0;
-  if (hasOld && S_ISLNK(old.st_mode)) {
-    char* target = realpath(path.c_str(), nullptr);
-    if (target) {
-      path = target;
-      free(target);
-    }
-    hasOld = stat(path.c_str(), &old) == 0;
+  for (int hops = 0;; ++hops) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    if (hops == 40) return std::nullopt;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
   }
+  hasOld = stat(path.c_str(), &old) == 0;
   return path;
 }
 
@@ -85,7 +93,9 @@ bool KeepOwner(int fd, const struct stat& old, mode_t mode) {
 bool Replace(const std::string& requested, std::string_view bytes) {
   struct stat old {};
   bool hasOld = false;
-  const std::string path = ReplacedFile(requested, old, hasOld);
+  const auto replaced = ReplacedFile(requested, old, hasOld);
+  if (!replaced) return false;
+  const std::string& path = *replaced;
   if (hasOld && !S_ISREG(old.st_mode)) return false;
   // The rename would pass over a read-only file's protection; honour it,
   // also for root, as a read-only file stays unwritten on Windows.
@@ -174,7 +184,9 @@ bool FolderRefusesWrites(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return false;
   struct stat old {};
   bool hasOld = false;
-  const std::string folder = DirectoryOf(ReplacedFile(path, old, hasOld));
+  const auto replaced = ReplacedFile(path, old, hasOld);
+  if (!replaced) return false;
+  const std::string folder = DirectoryOf(*replaced);
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return false;

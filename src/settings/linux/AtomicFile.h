@@ -37,7 +37,10 @@ bool EnsureDirectory(const std::string& path);
 // as the process may (one that may not give the file back to its owner
 // still gives it back its group); a new file gets the usual bits for the
 // umask. A symbolic link at path is followed and its
-// target replaced. On any failure the old file stays as it was, no
+// target replaced, so the link stays a link; a dangling link's target is
+// created (a write through the link would create it too), or, when the
+// target's folder does not exist, the write is refused (false): no folder
+// is made for a link. On any failure the old file stays as it was, no
 // temporary file is left behind, and the result is false. Never throws.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 

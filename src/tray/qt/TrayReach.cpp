@@ -7,8 +7,9 @@
 namespace stayvo {
 
 TrayReach::TrayReach(WindowModel& model, std::function<bool()> windowLoaded, QWidget& window,
-                     QtTray& tray)
+                     std::function<bool()> userClosing, QtTray& tray)
     : window_(window),
+      userClosing_(std::move(userClosing)),
       tray_(tray),
       guard_(model,
              {[this](int milliseconds) { grace_.start(milliseconds); }, [this] { grace_.stop(); }},
@@ -28,10 +29,11 @@ void TrayReach::Start() {
   guard_.HostPresent(watcher_->Present());
 }
 
-// The close box, Alt+F4 and the like come spontaneously; while no tray host
-// is there they are refused, as the window is the only way back in.
+// The user's close (the close box, Alt+F4, a Wayland compositor's close):
+// while no tray host is there it is refused, as the window is the only way
+// back in. Closes the program asks for with a reason go through.
 bool TrayReach::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_ && event->type() == QEvent::Close && event->spontaneous() &&
+  if (watched == &window_ && event->type() == QEvent::Close && userClosing_() &&
       guard_.KeepsWindowShown()) {
     event->ignore();
     return true;

@@ -11,9 +11,8 @@
 #include "tray/qt/QtTray.h"
 #include "tray/qt/TrayHostWatcher.h"
 
-class QWidget;
-
 namespace stayvo {
+
 
 inline constexpr const char* kTrayMenuEntry = "Optionen";
 
@@ -21,8 +20,10 @@ class TrayReach : public QObject {
  public:
   // Before the shell's load: the menu must be there when the icon is shown.
   // model and windowLoaded as MissingTrayGuard takes them; window is the
-  // options window that draws model.
-  TrayReach(WindowModel& model, std::function<bool()> windowLoaded, QWidget& window, QtTray& tray);
+  // options window that draws model, userClosing tells a close the user asked
+  // for from one the program asks for.
+  TrayReach(WindowModel& model, std::function<bool()> windowLoaded, QWidget& window,
+            std::function<bool()> userClosing, QtTray& tray);
   // After the shell's load, once the icon has been added.
   void Start();
 
@@ -31,6 +32,7 @@ class TrayReach : public QObject {
 
  private:
   QWidget& window_;
+  std::function<bool()> userClosing_;
   QtTray& tray_;
   QTimer grace_;
   MissingTrayGuard guard_;

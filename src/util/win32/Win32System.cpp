@@ -95,21 +95,18 @@ int Win32System::LocalYear() {
   return now.wYear;
 }
 
-// The unbiased interrupt time leaves out the time the machine slept
-// (Windows 7 on); Vista's tick count counts it in.
+// A 64-bit count on every Windows supported (Vista on): it never wraps. The
+// unbiased interrupt time leaves out the time the machine slept (Windows 7
+// on); Vista's GetTickCount64 counts it in.
 std::int64_t Win32System::MonotonicMilliseconds() {
   using UnbiasedTimeFn = BOOL(WINAPI*)(PULONGLONG);
-  using TickCount64Fn = ULONGLONG(WINAPI*)();
-  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  static const auto unbiased = reinterpret_cast<UnbiasedTimeFn>(
-      reinterpret_cast<void*>(GetProcAddress(kernel, "QueryUnbiasedInterruptTime")));
-  static const auto tickCount = reinterpret_cast<TickCount64Fn>(
-      reinterpret_cast<void*>(GetProcAddress(kernel, "GetTickCount64")));
+  static const auto unbiased = reinterpret_cast<UnbiasedTimeFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryUnbiasedInterruptTime")));
   ULONGLONG hundredNanoseconds = 0;
   if (unbiased != nullptr && unbiased(&hundredNanoseconds)) {
     return static_cast<std::int64_t>(hundredNanoseconds / 10000);
   }
-  return tickCount != nullptr ? static_cast<std::int64_t>(tickCount()) : GetTickCount();
+  return static_cast<std::int64_t>(GetTickCount64());
 }
 
 }  // namespace stayvo::win32

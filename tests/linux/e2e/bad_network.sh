@@ -26,8 +26,9 @@ resolver_at_loopback() {
 }
 
 # name_server NAMESPACE MODE LOG [ADDRESS]: starts name_server.py on
-# 127.0.0.1:53 in the namespace ("silent", or "stall" which SIGUSR1 mends
-# to answer with ADDRESS); waits until it listens.
+# 127.0.0.1:53 in the namespace ("silent"; "stall", which SIGUSR1 mends to
+# answer with ADDRESS; or "once", which holds only the first question and
+# answers every later one with ADDRESS); waits until it listens.
 name_server() {
   : >"$3"
   ip netns exec "$1" /usr/bin/python3 "$BAD_NETWORK_DIR/name_server.py" "$2" "$3" ${4:+"$4"} &

@@ -9,6 +9,9 @@
                                      and never answers them. On SIGUSR1 it
                                      closes them and from then on answers every
                                      A question with ADDRESS over UDP and TCP.
+  name_server.py once LOG ADDRESS    as stall for the first question only: its
+                                     TCP retry is held for ever, and every later
+                                     question is answered with ADDRESS at once.
 
 Every question is logged as "udp NAME" or "tcp NAME" (and "mended" on the
 signal) to LOG as it arrives, so a test knows a lookup is held.
@@ -54,11 +57,11 @@ def reply(query, extra_flags, address=None):
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("silent", "stall"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("silent", "stall", "once"):
         sys.exit(__doc__)
     mode, log = sys.argv[1], open(sys.argv[2], "a", buffering=1)
-    address = sys.argv[3] if mode == "stall" else None
-    state = {"mended": False}
+    address = sys.argv[3] if mode in ("stall", "once") else None
+    state = {"mended": False, "held": None}
 
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     udp.bind(("127.0.0.1", 53))
@@ -67,6 +70,7 @@ def main():
     tcp.bind(("127.0.0.1", 53))
     tcp.listen(8)
     held = []  # TCP connections left waiting
+    answering = []  # TCP connections answered ("once", after the first)
     buffers = {}
 
     def mend(*_):
@@ -83,7 +87,7 @@ def main():
             buffers.clear()
             log.write("mended\n")
             state["mended"] = None  # done once
-        readable, _, _ = select.select([udp, tcp] + held, [], [], 0.2)
+        readable, _, _ = select.select([udp, tcp] + held + answering, [], [], 0.2)
         for sock in readable:
             if sock is udp:
                 packet, peer = udp.recvfrom(4096)
@@ -94,14 +98,25 @@ def main():
                 if mode == "stall":
                     answered = state["mended"] is None
                     udp.sendto(reply(query, AA, address) if answered else reply(query, TC), peer)
+                elif mode == "once":
+                    # The first question's retry over TCP is the one held.
+                    if state["held"] is None:
+                        state["held"] = peer
+                    answered = state["held"] != peer
+                    udp.sendto(reply(query, AA, address) if answered else reply(query, TC), peer)
             elif sock is tcp:
                 conn, _ = tcp.accept()
+                if mode == "once" and held:
+                    # Only the first connection is held; later ones are answered.
+                    answering.append(conn)
+                    buffers[conn] = b""
+                    continue
                 held.append(conn)
                 buffers[conn] = b""
             else:
                 data = sock.recv(4096)
                 if not data:
-                    held.remove(sock)
+                    (held if sock in held else answering).remove(sock)
                     buffers.pop(sock, None)
                     sock.close()
                     continue
@@ -115,7 +130,7 @@ def main():
                 if not query:
                     continue
                 log.write("tcp %s\n" % query[3])
-                if state["mended"] is None:
+                if state["mended"] is None or sock in answering:
                     answer = reply(query, AA, address)
                     sock.sendall(struct.pack("!H", len(answer)) + answer)
 

@@ -83,8 +83,8 @@ for CASE in silent-host silent-dns stall-dns; do
   check "$CASE: a right click shows the options window within 2 s" wait_for 2 has_options_window
 
   if [ "$CASE" = stall-dns ]; then
-    # Past the lookup's 10 s deadline: the probes after it fail at once
-    # while the lookup given up on still hangs.
+    # Past the lookup's 10 s deadline: the next probe's lookup has a helper
+    # of its own, held as well (up to three helpers are left behind).
     [ $((held_at + 11 - SECONDS)) -gt 0 ] && sleep $((held_at + 11 - SECONDS))
     before=$(echoes_to_silent)
     kill -USR1 "$SERVER"

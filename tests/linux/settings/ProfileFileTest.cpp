@@ -332,6 +332,44 @@ TEST_F(ProfileFileTest, PermissionsAndLinksSurviveTheReplacement) {
   EXPECT_EQ(ModeOf(tree.Path("real/settings.ini")), 0600u);
 }
 
+// A dangling link stays a link: the first write creates the file it points
+// to (relative to the link's folder, through a chain of links), as a write
+// through the link would; where the target's folder does not exist, the
+// write is refused and nothing changes. A loop of links is refused too.
+TEST_F(ProfileFileTest, DanglingLinkStaysALinkAndItsTargetIsCreated) {
+  std::filesystem::create_directories(tree.Path("dotfiles"));
+  std::filesystem::create_symlink("dotfiles/stayvo.ini", ini);
+  EXPECT_EQ(profile.GetString("Options", "Interval", "-1", 32767, ini), "-1");
+  ASSERT_TRUE(profile.WriteString("Options", "Interval", "6", ini));
+  EXPECT_TRUE(std::filesystem::is_symlink(ini));
+  EXPECT_EQ(ReadFile(tree.Path("dotfiles/stayvo.ini")), "[Options]\nInterval=6\n");
+  EXPECT_EQ(profile.GetString("Options", "Interval", "-1", 32767, ini), "6");
+
+  // A chain: the link names a link that dangles.
+  std::filesystem::remove(ini);
+  std::filesystem::create_symlink(tree.Path("dotfiles/second.ini"), tree.Path("dotfiles/first.ini"));
+  std::filesystem::create_symlink(tree.Path("dotfiles/first.ini"), ini);
+  ASSERT_TRUE(profile.WriteString("Options", "Interval", "5", ini));
+  EXPECT_TRUE(std::filesystem::is_symlink(ini));
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.Path("dotfiles/first.ini")));
+  EXPECT_EQ(ReadFile(tree.Path("dotfiles/second.ini")), "[Options]\nInterval=5\n");
+
+  // A target in a folder that is not there: refused, no folder made.
+  std::filesystem::remove(ini);
+  std::filesystem::create_symlink("nowhere/stayvo.ini", ini);
+  EXPECT_FALSE(profile.WriteString("Options", "Interval", "6", ini));
+  EXPECT_TRUE(std::filesystem::is_symlink(ini));
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("nowhere")));
+
+  // A loop: refused, both links stay.
+  std::filesystem::remove(ini);
+  std::filesystem::create_symlink(tree.Path("loop.ini"), ini);
+  std::filesystem::create_symlink(ini, tree.Path("loop.ini"));
+  EXPECT_FALSE(profile.WriteString("Options", "Interval", "6", ini));
+  EXPECT_TRUE(std::filesystem::is_symlink(ini));
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.Path("loop.ini")));
+}
+
 TEST(AtomicFileTest, NewFilesFollowTheUmask) {
   TempTree tree;
   const mode_t old = umask(027);
