@@ -14,8 +14,14 @@ user=stayvo-deb-test
 
 if [ "${2:-}" != --inside ]; then
   [ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for dpkg, mount namespaces and chroot"; exit 77; }
-  for tool in lintian appstreamcli desktop-file-validate unshare dpkg-deb; do
+  for tool in lintian appstreamcli desktop-file-validate unshare dpkg-deb findmnt; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  # An overlay over / shows none of the mounts below it: where dpkg's files
+  # live on file systems of their own, the copy would not be this system.
+  for dir in /usr /var /etc; do
+    [ "$(findmnt -n -o TARGET --target "$dir")" = / ] ||
+      { echo "SKIP: $dir is a file system of its own, which an overlay over / does not show"; exit 77; }
   done
   installed_before=$(dpkg-query -W -f='${Status}' stayvo 2>/dev/null)
   unshare --mount --propagation private bash "$0" "$deb" --inside
