@@ -5,6 +5,13 @@ source "$STAYVO_ROOT/scripts/lib/packages.sh"
 
 stayvo_jobs() { nproc 2>/dev/null || echo 2; }
 
+# stayvo_stop_on_failure: for scripts under set -e: the first command that
+# fails stops the script with one line that names it.
+stayvo_stop_on_failure() {
+  set -eE
+  trap 'echo "${0##*/}: stopped: \"$BASH_COMMAND\" failed (exit $?)" >&2' ERR
+}
+
 # clang's AddressSanitizer and UBSan, any report fatal: the sanitizer test
 # stage, the fuzzers and the soak.
 STAYVO_SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
