@@ -23,6 +23,7 @@ done
 work="$(mktemp -d /tmp/stayvo-wpkg.XXXXXX)"
 export WINEPREFIX="$work/prefix"
 stayvo_windows_env
+stayvo_windows_home "$work"
 pids=()
 cleanup() {
   local pid
@@ -43,8 +44,8 @@ run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Stayvo'
 
 stayvo_windows_prefix "$WINEPREFIX" || { echo "FAILED: the Wine prefix could not be made"; exit 1; }
-display_start || exit 77
-netns_start || exit 77
+display_start || exit $?
+netns_start || exit $?
 sandbox_start_tray /dev/null || true
 # The shell opens .html pages with the poke, which notes the page it got.
 wreg add 'HKLM\Software\Classes\.html' /ve /d StayvoTest.Page /f

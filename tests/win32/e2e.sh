@@ -49,8 +49,8 @@ trap cleanup EXIT
 
 failures=0
 
-display_start || exit 77
-netns_start || exit 77
+display_start || exit $?
+netns_start || exit $?
 
 sandbox_start_tray /dev/null || true
 

@@ -27,8 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display_start || exit 77
-netns_start || exit 77
+display_start || exit $?
+netns_start || exit $?
 
 cp "$stayvo_exe" "$work/Stayvo.exe"
 ( cd "$work" && netns_wine_run Stayvo.exe >"$work/stayvo.log" 2>&1 ) &

@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/shell/sandbox.sh"
 : "${STAYVO_WINE_TIMEOUT:=300}"
 export WINEARCH="${WINEARCH:-win32}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d}"
 # A UTF-8 locale that glibc has: Wine maps file names through it. The
 # prefix itself is set to German (scripts/lib/windows.sh).
 export STAYVO_WINE_LOCALE="${STAYVO_WINE_LOCALE:-C.UTF-8}"
@@ -29,11 +29,13 @@ wine_run() {
 }
 
 # Xvfb on a display number it picks itself; DISPLAY is set for the caller.
+# Returns 77 when Xvfb is not installed; a server that does not start is a
+# failure (1).
 display_start() {
-  command -v Xvfb >/dev/null || { echo "SKIPPED: Xvfb is not installed"; return 1; }
+  command -v Xvfb >/dev/null || { echo "SKIPPED: Xvfb is not installed"; return 77; }
   STAYVO_DISPLAY_DIR="$(mktemp -d)"
   if ! sandbox_start_x "$STAYVO_DISPLAY_DIR"; then
-    echo "SKIPPED: Xvfb did not start"
+    echo "FAILED: Xvfb did not start"
     return 1
   fi
 }
@@ -45,17 +47,19 @@ display_stop() {
 }
 
 # A namespace with only loopback, whose hosts file maps the probe host there.
+# Returns 77 without root or ip; a namespace that cannot be made is a
+# failure (1).
 netns_start() {
   if [ "$(id -u)" -ne 0 ]; then
     echo "SKIPPED: network namespaces and ICMP under Wine need root"
-    return 1
+    return 77
   fi
-  command -v ip >/dev/null || { echo "SKIPPED: ip (iproute2) is not installed"; return 1; }
+  command -v ip >/dev/null || { echo "SKIPPED: ip (iproute2) is not installed"; return 77; }
   local host
   host="$(sandbox_probe_host)" || { echo "FAILED: the probe host's name is unknown"; exit 1; }
   STAYVO_NETNS="stayvo-w32-$$"
   if ! sandbox_namespace "$STAYVO_NETNS" 127.0.0.1 "$host"; then
-    echo "SKIPPED: cannot create a network namespace"
+    echo "FAILED: cannot create the network namespace $STAYVO_NETNS"
     return 1
   fi
   # The Wine server of this prefix may run outside: end it, so that the next
