@@ -29,7 +29,7 @@ if [ "${1:-}" = --inside ]; then
   mount -t tmpfs -o mode=755 stayvo-etc-netns /etc/netns || { echo "FAIL: cannot mount /etc/netns"; exit 1; }
   if [[ "${WINEPREFIX:-}" == /tmp/?* ]]; then
     mkdir -p "$WINEPREFIX" &&
-      mount --bind "$outer_tmp/${WINEPREFIX#/tmp/}" "$WINEPREFIX" ||
+      mount --no-canonicalize --bind "$outer_tmp/${WINEPREFIX#/tmp/}" "$WINEPREFIX" ||
       { echo "FAIL: cannot carry the Wine prefix into the private /tmp"; exit 1; }
   fi
   exec 9<&-
