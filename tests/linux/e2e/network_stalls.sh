@@ -7,7 +7,7 @@
 # Usage: network_stalls.sh path/to/stayvo path/to/xwatch
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
-source "$E2E_DIR/bad_network.sh"
+source "$E2E_DIR/../../support/shell/bad_network.sh"
 XWATCH=${2:?usage: $0 path/to/stayvo path/to/xwatch}
 SILENT=10.9.0.2  # routed to a link that drops everything
 # The probe blocks for its 500 ms echo wait, or for a whole lookup, when it
