@@ -98,11 +98,13 @@ guard_stock() {
   (guard_processes) >>"$1"
 }
 
-# Processes are named only when they are left after the run.
+# Processes are named only when they are left after the run; namespaces,
+# mounts and X servers only when they are new (others' that ended are none
+# of the run's doing).
 guard_compare() {
   local changes
   changes=$(LC_ALL=C diff <(grep -v '^process ' "$1") <(grep -v '^process ' "$2") |
-    sed -n 's/^< /gone: /p; s/^> /new: /p')
+    sed -n 's/^< \(home .*\)/gone: \1/p; s/^> /new: /p')
   changes+=$(grep '^process ' "$2" | sed 's/^/\nleft running: /')
   changes=$(sed '/^$/d' <<<"$changes")
   [ -z "$changes" ] && return 0
