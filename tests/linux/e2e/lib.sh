@@ -1,7 +1,8 @@
 # Shared by the end-to-end tests of the real program: the sandbox of
 # tests/support/shell (an X server, a tray host, a namespace of the test's own
 # in which the probe host is a loopback address), a window manager, checks,
-# and what the tests look at. Each script passes its program to e2e_init.
+# and what the tests look at (checks.sh, through the sandbox, reports). Each
+# script passes its program to e2e_init.
 # Root makes the display, the namespace and the files; the program, its
 # session bus, its tray host and whatever else it talks to run as the
 # ordinary user of the sandbox (AS_USER), as people run them.
@@ -17,7 +18,6 @@ TMP=""
 NETNS=""
 APP=""
 TRAYER=""
-FAILURES=0
 
 # e2e_init path/to/stayvo: the program under test. The probe host's name
 # comes from STAYVO_PROBE_HOST_TOOL (ctest sets it), by default from the tool
@@ -25,22 +25,6 @@ FAILURES=0
 e2e_init() {
   BINARY=${1:?usage: $0 path/to/stayvo}
   export STAYVO_PROBE_HOST_TOOL=${STAYVO_PROBE_HOST_TOOL:-$(dirname "$BINARY")/tests/support/stayvo_probe_host}
-}
-
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
-
-check() {  # check "what" command...: runs the command, reports the outcome
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   - $what"
-  else
-    echo "FAIL - $what"
-    FAILURES=$((FAILURES + 1))
-  fi
 }
 
 finish() {
@@ -93,7 +77,6 @@ as_user() { "${AS_USER[@]}" "$@"; }
 gdbus() { as_user /usr/bin/gdbus "$@"; }
 
 background() { sandbox_background "$@"; }
-wait_for() { sandbox_wait_for "$@"; }  # wait_for seconds command...
 
 start_x() {
   sandbox_start_x "$TMP"

@@ -8,11 +8,8 @@ set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=guard.sh
 source "$here/guard.sh"
-failures=0
-check() {
-  local what=$1; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=checks.sh
+source "$here/checks.sh"
 tmp=$(mktemp -d)
 left=""
 cleanup() {
@@ -95,4 +92,4 @@ if [ -n "$as_root" ]; then
 else
   echo "(not root inside contain.sh: namespaces, mounts and lock files not tried)"
 fi
-[ "$failures" -eq 0 ]
+[ "$FAILURES" -eq 0 ]

@@ -61,16 +61,10 @@ sandbox_still_ours() {
   [ "$then" != gone ] && [ "$(sandbox_start_time "$1")" = "$then" ]
 }
 
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 # sandbox_wait_for seconds command...: true as soon as the command is.
-sandbox_wait_for() {
-  local tenths=$(($1 * 10)) i
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+sandbox_wait_for() { wait_for "$@"; }
 
 # sandbox_start_x DIR: Xvfb on a display it picks itself (-displayfd names it
 # once the server listens), its log in DIR; DISPLAY is exported. Returns 1
