@@ -19,12 +19,25 @@ STAYVO_SANITIZE_LINK_FLAGS="-fsanitize=address,undefined"
 # ThreadSanitizer: the probe worker and the lookup helper against the GUI thread.
 STAYVO_TSAN_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 
+# stayvo_configure DIR [clang] CMAKE_ARGS...: every build of this project is
+# configured here, with Ninja, in DIR; "clang" first builds it with clang
+# (the sanitizer, fuzzer and soak builds).
+stayvo_configure() {
+  local dir="$1" compilers=()
+  shift
+  if [ "${1:-}" = clang ]; then
+    compilers=(CC=clang CXX=clang++)
+    shift
+  fi
+  env "${compilers[@]}" cmake -S "$STAYVO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
 # Configures the Linux release build in build/linux and builds the given
 # targets (everything when none is named). The program lands in
 # build/linux/stayvo; run, install and test share the one build.
 stayvo_build_linux() {
   local build_dir="$STAYVO_ROOT/build/linux" targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
-  cmake -S "$STAYVO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+  stayvo_configure "$build_dir" -DCMAKE_BUILD_TYPE=Release &&
     cmake --build "$build_dir" -j "$(stayvo_jobs)" "${targets[@]}"
 }

@@ -5,6 +5,8 @@
 #   stayvo_windows_run DIR     start DIR/Stayvo.exe under Wine on this display
 # STAYVO_SCREENSHOT=file.png makes the end-to-end test save the options window.
 STAYVO_ROOT="${STAYVO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+# shellcheck source=common.sh
+declare -F stayvo_configure >/dev/null || source "$STAYVO_ROOT/scripts/lib/common.sh"
 
 stayvo_windows_env() {
   export WINEARCH=win32
@@ -26,10 +28,9 @@ stayvo_windows_home() {
 
 stayvo_windows_build() {
   local build_dir="$1"
-  cmake -S "$STAYVO_ROOT" -B "$build_dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$STAYVO_ROOT/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DSTAYVO_BUILD_TESTS=ON >/dev/null || return 1
-  cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)" || return 1
+  stayvo_configure "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$STAYVO_ROOT/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DSTAYVO_BUILD_TESTS=ON || return 1
+  cmake --build "$build_dir" -j "$(stayvo_jobs)" || return 1
   echo "built $build_dir/Stayvo.exe"
 }
 

@@ -85,11 +85,6 @@ netns_stop() {
 # from checks.sh): Windows paths, and the tray icon that Wine docks into
 # trayer as a small window of explorer.exe.
 windows_path() { local path="${1//\//\\}"; printf 'Z:%s' "$path"; }
-tray_icon() {
-  xwininfo -root -tree | awk '/"explorer.exe"/ && / 2[0-9]x[0-9]+\+[0-9]+\+[0-9]+ / { print $1 }' \
-    | while read -r window; do
-        [ "$(xwininfo -id "$window" | awk '/Map State/ { print $3 }')" = IsViewable ] && echo "$window"
-      done | head -n1
-}
+tray_icon() { sandbox_wine_tray_icon; }
 has_icon() { [ -n "$(tray_icon)" ]; }
 has_no_icon() { [ -z "$(tray_icon)" ]; }

@@ -93,6 +93,15 @@ sandbox_start_tray() {
   sandbox_wait_for 5 bash -c 'xdotool search --onlyvisible --class trayer >/dev/null'
 }
 
+# sandbox_wine_tray_icon: the window id of the icon that Wine docks in the
+# tray host, a small viewable window of explorer.exe, or nothing.
+sandbox_wine_tray_icon() {
+  xwininfo -root -tree | awk '/"explorer.exe"/ && / 2[0-9]x[0-9]+\+[0-9]+\+[0-9]+ / { print $1 }' |
+    while read -r window; do
+      [ "$(xwininfo -id "$window" | awk '/Map State/ { print $3 }')" = IsViewable ] && echo "$window"
+    done | head -n 1
+}
+
 # sandbox_hosts_file NAMESPACE [ADDRESS NAME]: the namespace's own hosts file,
 # with NAME at ADDRESS or, without them, nothing but localhost (the name
 # server is asked then).
