@@ -150,29 +150,33 @@ sandbox_echoes_sent() {
 # is such a user and runs everything as itself.
 SANDBOX_UID=${STAYVO_TEST_UID:-64123}
 
-# sandbox_as_user DIR: the command prefix that runs a command as the ordinary
+# sandbox_as_user [DIR]: the command prefix that runs a command as the ordinary
 # user, in AS_USER (empty when the caller is not root). A prefix, not a
 # function, so that a background start gives the command's own process id.
 # As root it also gives the uid an account (see sandbox_user_account).
 sandbox_as_user() {
   if [ "$(id -u)" -eq 0 ]; then
-    sandbox_user_account "$1" || return 1
+    sandbox_user_account "${1:-}" || return 1
     AS_USER=(setpriv --reuid="$SANDBOX_UID" --regid="$SANDBOX_UID" --clear-groups)
   else
     AS_USER=()
   fi
 }
 
-# sandbox_user_account DIR: dbus-daemon and at-spi refuse to run as a uid that
-# the user database does not know. Inside the private mount namespace of
+# sandbox_user_account [DIR]: dbus-daemon and at-spi refuse to run as a uid
+# that the user database does not know. Inside the private mount namespace of
 # contain.sh the uid gets one: copies of /etc/passwd and /etc/group with its
-# lines (kept in DIR) are mounted over the real ones, for this test alone.
+# lines (kept in DIR, by default a folder in the namespace's own /tmp) are
+# mounted over the real ones, for this test alone.
 sandbox_user_account() {
   getent passwd "$SANDBOX_UID" >/dev/null && return 0
   if [ -z "${STAYVO_CONTAINED:-}" ]; then
     echo "uid $SANDBOX_UID has no account: run this through tests/support/shell/contain.sh" >&2
     return 1
   fi
+  local dir=${1:-}
+  [ -n "$dir" ] || dir=$(mktemp -d /tmp/stayvo-account.XXXXXX) || return 1
+  set -- "$dir"
   { cat /etc/passwd; echo "stayvo-test:x:$SANDBOX_UID:$SANDBOX_UID::/nonexistent:/usr/sbin/nologin"; } \
     >"$1/passwd" &&
     { cat /etc/group; echo "stayvo-test:x:$SANDBOX_UID:"; } >"$1/group" &&
