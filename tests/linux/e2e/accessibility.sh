@@ -30,7 +30,7 @@ check "the tray icon docks" wait_for 10 has_tray_icon
 click_tray 3
 check "a right click shows the options window" wait_for 5 has_options_window
 sleep 0.5
-as_user "$PYTHON" "$E2E_DIR/atspi_names.py" >"$TMP/atspi-checks.log" 2>&1
+as_user "$PYTHON" "$(for_user "$E2E_DIR/atspi_names.py")" >"$TMP/atspi-checks.log" 2>&1
 status=$?
 cat "$TMP/atspi-checks.log"
 check "every name a screen reader reads is right" test "$status" = 0

@@ -71,6 +71,14 @@ setup() {
     XDG_DATA_HOME="$TMP/home/.local/share" XDG_RUNTIME_DIR="$TMP/runtime"
 }
 
+# for_user FILE: a copy of a helper that the ordinary user runs, in the test's
+# folder: the checkout and the build may lie where only root can read (/root).
+for_user() {
+  mkdir -p "$TMP/helpers"
+  cp "$1" "$TMP/helpers/" && chmod a+rX "$TMP/helpers" "$TMP/helpers/${1##*/}" &&
+    echo "$TMP/helpers/${1##*/}"
+}
+
 # as_user command...: runs a command as the ordinary user, as the program runs.
 as_user() { "${AS_USER[@]}" "$@"; }
 # The session bus lets only its own user in: every call on it goes as that user.

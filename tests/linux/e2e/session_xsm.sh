@@ -12,6 +12,7 @@ CANCELLER=${2:-}
 require Xvfb trayer xsm iceauth stdbuf xdotool xwininfo tcpdump ip
 [ -x "$CANCELLER" ] || skip "no logout_canceller (libsm-dev is not installed)"
 setup
+CANCELLER=$(for_user "$CANCELLER")
 start_x
 start_tray
 make_namespace

@@ -16,7 +16,8 @@ open_ping_sockets
 write_ini 0 0
 
 start_session_bus
-background "${AS_USER[@]}" "$PYTHON" "$E2E_DIR/sni_watcher.py" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
+WATCHER=$(for_user "$E2E_DIR/sni_watcher.py")
+background "${AS_USER[@]}" "$PYTHON" "$WATCHER" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
 wait_for 5 grep -q ready "$TMP/watcher.log" || { echo "FAIL: the watcher did not start"; exit 1; }
 
 # An XEmbed tray as well: with a host on the bus the icon must go there only.

@@ -20,7 +20,8 @@ background "${AS_USER[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$TMP/runtime" weston 
 wait_for 10 test -S "$TMP/runtime/wayland-stayvo" || { echo "FAIL: weston did not start"; exit 1; }
 
 start_session_bus
-background "${AS_USER[@]}" "$PYTHON" "$E2E_DIR/sni_watcher.py" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
+WATCHER=$(for_user "$E2E_DIR/sni_watcher.py")
+background "${AS_USER[@]}" "$PYTHON" "$WATCHER" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
 wait_for 5 grep -q ready "$TMP/watcher.log" || { echo "FAIL: the watcher did not start"; exit 1; }
 
 # Only WAYLAND_DISPLAY: no DISPLAY, no platform chosen. WAYLAND_DEBUG logs
