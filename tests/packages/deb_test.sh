@@ -111,16 +111,12 @@ mkdir -p "$TMP/layer/upper" "$TMP/layer/work"
 mount -t overlay overlay -o "lowerdir=/,upperdir=$TMP/layer/upper,workdir=$TMP/layer/work" "$root" ||
   skip "cannot mount an overlay over /"
 mount -t proc proc "$root/proc"
-# A /dev of its own with the few nodes dpkg and the program use; the X
-# server's socket folder read-only.
+# A /dev of its own with the few nodes dpkg and the program use.
 mount -t tmpfs -o mode=755 tmpfs "$root/dev"
 for node in null:1:3 zero:1:5 random:1:8 urandom:1:9 tty:5:0; do
   IFS=: read -r name major minor <<<"$node"
   mknod -m 666 "$root/dev/$name" c "$major" "$minor"
 done
-mkdir -p "$root/tmp/.X11-unix"
-mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-mount -o remount,bind,ro "$root/tmp/.X11-unix"
 in_root() { chroot "$root" "$@"; }
 
 cp "$deb" "$root/root/stayvo.deb"
@@ -137,6 +133,10 @@ in_root chown "$user:" "$runtime"
 chmod 700 "$root$runtime"
 
 start_x
+# The X server's socket folder, read-only, once the server has made it.
+mkdir -p "$root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mount -o remount,bind,ro "$root/tmp/.X11-unix" ||
+  fail "cannot show the X server's sockets inside the copy"
 start_tray
 make_namespace
 # The chroot reads its own hosts file: the probe host is loopback there too.
