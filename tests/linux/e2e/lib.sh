@@ -66,6 +66,9 @@ setup() {
   # account files mounted over /etc.
   sandbox_give_to_user "$TMP/prog" "$TMP/home" "$TMP/runtime"
   [ "$(id -u)" -eq 0 ] && chown "$SANDBOX_UID:$SANDBOX_UID" "$TMP"
+  # The ordinary user's programs start in a folder they may enter: the
+  # build folder, ctest's working folder, may lie where only root can read.
+  cd "$TMP" || exit 1
   # Every tool the test runs finds the test's home, never the caller's.
   export HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" XDG_CACHE_HOME="$TMP/home/.cache" \
     XDG_DATA_HOME="$TMP/home/.local/share" XDG_RUNTIME_DIR="$TMP/runtime"
