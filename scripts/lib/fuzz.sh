@@ -5,9 +5,9 @@ STAYVO_FUZZ_FLAGS="-fsanitize=fuzzer-no-link $STAYVO_SANITIZE_FLAGS"
 
 stayvo_fuzz_build() {
   local dir="$1"
-  CC=clang CXX=clang++ cmake -S "$STAYVO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  stayvo_configure "$dir" clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSTAYVO_BUILD_APP=OFF -DSTAYVO_BUILD_FUZZERS=ON \
-    -DCMAKE_C_FLAGS="$STAYVO_FUZZ_FLAGS" -DCMAKE_CXX_FLAGS="$STAYVO_FUZZ_FLAGS" >/dev/null || return 1
+    -DCMAKE_C_FLAGS="$STAYVO_FUZZ_FLAGS" -DCMAKE_CXX_FLAGS="$STAYVO_FUZZ_FLAGS" || return 1
   cmake --build "$dir" -j "$(stayvo_jobs)" --target stayvo_fuzzers
 }
 

@@ -57,22 +57,35 @@ STAYVO_BENCH_PACKAGES=(
   libbenchmark-dev
 )
 
+# stayvo_as_root command...: the command as root: directly for root, through
+# sudo for anyone else. Only installing packages and what needs the real root
+# (network namespaces, mounts, the packages' tests) go through it.
+stayvo_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    command -v sudo >/dev/null || { echo "needs root for: $*; sudo is not installed" >&2; return 1; }
+    sudo -- "$@"
+  fi
+}
+
 stayvo_install_packages() {
   local missing=() pkg
   if printf '%s\n' "$@" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
+    echo "Adding the i386 architecture (Wine's 32-bit packages)"
+    stayvo_as_root dpkg --add-architecture i386 ||
+      { echo "could not add the i386 architecture (dpkg --add-architecture i386)" >&2; return 1; }
     STAYVO_APT_UPDATED=""
   fi
   for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "Installing: ${missing[*]}"
   if [ -z "${STAYVO_APT_UPDATED:-}" ]; then
-    $sudo apt-get update -qq
+    stayvo_as_root apt-get update -qq || { echo "apt-get update failed" >&2; return 1; }
     STAYVO_APT_UPDATED=1
   fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  stayvo_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" || { echo "could not install: ${missing[*]}" >&2; return 1; }
 }

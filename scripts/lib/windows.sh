@@ -7,21 +7,33 @@
 #   stayvo_windows_run DIR     start DIR/Stayvo.exe under Wine on this display
 # STAYVO_SCREENSHOT=file.png makes the end-to-end test save the options window.
 STAYVO_ROOT="${STAYVO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+# shellcheck source=common.sh
+declare -F stayvo_configure >/dev/null || source "$STAYVO_ROOT/scripts/lib/common.sh"
 
 stayvo_windows_env() {
   export WINEARCH=win32
   export WINEDEBUG=-all
   # No Mono or Gecko installer dialogs, and no debugger: a crash exits with 5.
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+  # No menu builder: an installer's shortcuts would become menu entries,
+  # icons and .directory files in the home's desktop menus.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d"
+}
+
+# stayvo_windows_home PREFIX: a home and XDG folders inside a throw-away
+# prefix, so that Wine links its Desktop and Documents there and caches
+# nothing in the caller's home.
+stayvo_windows_home() {
+  export HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_DATA_HOME="$1/home/.local/share" \
+    XDG_CACHE_HOME="$1/home/.cache"
+  mkdir -p "$HOME"
 }
 
 stayvo_windows_build() {
   local build_dir="$1" targets=()
   [ $# -gt 1 ] && targets=(--target "${@:2}")
-  cmake -S "$STAYVO_ROOT" -B "$build_dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$STAYVO_ROOT/cmake/mingw-i686.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DSTAYVO_BUILD_TESTS=ON >/dev/null || return 1
-  cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)" "${targets[@]}" || return 1
+  stayvo_configure "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$STAYVO_ROOT/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DSTAYVO_BUILD_TESTS=ON || return 1
+  cmake --build "$build_dir" -j "$(stayvo_jobs)" "${targets[@]}" || return 1
   echo "built $build_dir/Stayvo.exe"
 }
 
@@ -31,6 +43,7 @@ stayvo_windows_build() {
 # font folder, where it looks.
 stayvo_windows_prefix() {
   local prefix="$1"
+  mkdir -p "$prefix"
   WINEPREFIX="$prefix" DISPLAY="" timeout -k 10 180 wineboot --init >/dev/null 2>&1 || return 1
   if [ -d /usr/share/wine/fonts ]; then
     cp -n /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
@@ -55,6 +68,7 @@ stayvo_windows_test() {
     stayvo_windows_env
     prefix="$(mktemp -d /tmp/stayvo-wineprefix.XXXXXX)"
     export WINEPREFIX="$prefix"
+    stayvo_windows_home "$prefix"
     log="$prefix.ctest.log"
     cleanup() {
       wineserver -k 2>/dev/null || true

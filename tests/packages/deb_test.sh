@@ -14,8 +14,14 @@ user=stayvo-deb-test
 
 if [ "${2:-}" != --inside ]; then
   [ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root for dpkg, mount namespaces and chroot"; exit 77; }
-  for tool in lintian appstreamcli desktop-file-validate unshare dpkg-deb; do
+  for tool in lintian appstreamcli desktop-file-validate unshare dpkg-deb findmnt; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  # An overlay over / shows none of the mounts below it: where dpkg's files
+  # live on file systems of their own, the copy would not be this system.
+  for dir in /usr /var /etc; do
+    [ "$(findmnt -n -o TARGET --target "$dir")" = / ] ||
+      { echo "SKIP: $dir is a file system of its own, which an overlay over / does not show"; exit 77; }
   done
   installed_before=$(dpkg-query -W -f='${Status}' stayvo 2>/dev/null)
   unshare --mount --propagation private bash "$0" "$deb" --inside
@@ -114,16 +120,12 @@ mkdir -p "$TMP/layer/upper" "$TMP/layer/work"
 mount -t overlay overlay -o "lowerdir=/,upperdir=$TMP/layer/upper,workdir=$TMP/layer/work" "$root" ||
   skip "cannot mount an overlay over /"
 mount -t proc proc "$root/proc"
-# A /dev of its own with the few nodes dpkg and the program use; the X
-# server's socket folder read-only.
+# A /dev of its own with the few nodes dpkg and the program use.
 mount -t tmpfs -o mode=755 tmpfs "$root/dev"
 for node in null:1:3 zero:1:5 random:1:8 urandom:1:9 tty:5:0; do
   IFS=: read -r name major minor <<<"$node"
   mknod -m 666 "$root/dev/$name" c "$major" "$minor"
 done
-mkdir -p "$root/tmp/.X11-unix"
-mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
-mount -o remount,bind,ro "$root/tmp/.X11-unix"
 in_root() { chroot "$root" "$@"; }
 
 cp "$deb" "$root/root/stayvo.deb"
@@ -142,6 +144,10 @@ in_root chown "$user:" "$runtime"
 chmod 700 "$root$runtime"
 
 start_x
+# The X server's socket folder, read-only, once the server has made it.
+mkdir -p "$root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mount -o remount,bind,ro "$root/tmp/.X11-unix" ||
+  fail "cannot show the X server's sockets inside the copy"
 start_tray
 make_namespace
 # The chroot reads its own hosts file: the probe host is loopback there too.

@@ -23,6 +23,7 @@ done
 work="$(mktemp -d /tmp/stayvo-wpkg.XXXXXX)"
 export WINEPREFIX="$work/prefix"
 stayvo_windows_env
+stayvo_windows_home "$work"
 pids=()
 cleanup() {
   local pid
@@ -35,16 +36,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
 utf16_text() { iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\0'; }
 wreg() { netns_wine_run reg "$@" >/dev/null 2>&1; }
 absent() { ! "$@"; }
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Stayvo'
 
-stayvo_windows_prefix "$WINEPREFIX" || { echo "FAILED: the Wine prefix could not be made"; exit 1; }
-display_start || exit 77
-netns_start || exit 77
+stayvo_windows_prefix "$WINEPREFIX" || { echo "FAIL: the Wine prefix could not be made"; exit 1; }
+display_start || exit $?
+netns_start || exit $?
 sandbox_start_tray /dev/null || true
 # The shell opens .html pages with the poke, which notes the page it got.
 wreg add 'HKLM\Software\Classes\.html' /ve /d StayvoTest.Page /f
@@ -60,8 +60,8 @@ run_and_open_help() {
   pid=$!
   pids+=("$pid")
   if ! netns_wine_run "$poke_exe" wait; then
-    echo "FAILED: $what: Stayvo.exe did not open its window"
-    failures=$((failures + 1))
+    echo "FAIL: $what: Stayvo.exe did not open its window"
+    FAILURES=$((FAILURES + 1))
     return
   fi
   check "$what: the tray icon is shown" wait_for 10 has_icon
@@ -116,5 +116,5 @@ check "the zip holds Stayvo.exe and hilfe\\ side by side" \
   bash -c "[ -s '$top/Stayvo.exe' ] && [ -s '$top/hilfe/index.html' ]"
 run_and_open_help "$(windows_path "$top/Stayvo.exe")" "$(windows_path "$top")" "zip"
 
-echo "windows packages: $failures failed"
-[ "$failures" -eq 0 ]
+echo "windows packages: $FAILURES failed"
+[ "$FAILURES" -eq 0 ]

@@ -47,10 +47,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
 
-display_start || exit 77
-netns_start || exit 77
+display_start || exit $?
+netns_start || exit $?
 
 sandbox_start_tray /dev/null || true
 
@@ -82,7 +81,7 @@ netns_wine_run reg add 'HKLM\Software\Classes\StayvoTest.Page\shell\open\command
 stayvo_pid=$!
 pids+=("$stayvo_pid")
 
-netns_wine_run "$poke_exe" wait || { echo "FAILED: Stayvo.exe did not open its window"; exit 1; }
+netns_wine_run "$poke_exe" wait || { echo "FAIL: Stayvo.exe did not open its window"; exit 1; }
 
 echo_count() { grep -c 'ICMP echo request.*length 72' "$work/echoes.txt" || true; }
 
@@ -183,7 +182,7 @@ printf '[Options]\r\nInterval=0\r\nPingOnStartup=1\r\n' >"$app/Stayvo.ini"
 ( cd "$app" && netns_wine_run Stayvo.exe >>"$work/stayvo.log" 2>&1 ) &
 stayvo_pid=$!
 pids+=("$stayvo_pid")
-netns_wine_run "$poke_exe" wait || { echo "FAILED: Stayvo.exe did not open its window again"; exit 1; }
+netns_wine_run "$poke_exe" wait || { echo "FAIL: Stayvo.exe did not open its window again"; exit 1; }
 check "the icon is shown again" wait_for 10 has_icon
 start=$(echo_count)
 check "the window answers at once while echoes wait on a silent host" \
@@ -193,5 +192,5 @@ netns_wine_run "$poke_exe" end-session || true
 check "the end of the session ends the program during the probes" wait_for 5 ended
 check "the tray icon is removed at the session's end" has_no_icon
 
-echo "end to end: $failures failed"
-[ "$failures" -eq 0 ]
+echo "end to end: $FAILURES failed"
+[ "$FAILURES" -eq 0 ]

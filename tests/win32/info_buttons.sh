@@ -27,13 +27,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display_start || exit 77
-netns_start || exit 77
+display_start || exit $?
+netns_start || exit $?
 
 cp "$stayvo_exe" "$work/Stayvo.exe"
 ( cd "$work" && netns_wine_run Stayvo.exe >"$work/stayvo.log" 2>&1 ) &
 stayvo_pid=$!
-netns_wine_run "$poke_exe" wait || { echo "FAILED: Stayvo.exe did not open its window"; exit 1; }
+netns_wine_run "$poke_exe" wait || { echo "FAIL: Stayvo.exe did not open its window"; exit 1; }
 
 status=0
 netns_wine_run "$poke_exe" info-buttons || status=$?
@@ -42,5 +42,5 @@ if [ -n "${STAYVO_SCREENSHOT:-}" ] && command -v import >/dev/null; then
   import -window "$window" "$STAYVO_SCREENSHOT" && echo "screenshot: $STAYVO_SCREENSHOT"
 fi
 netns_wine_run "$poke_exe" close || true
-[ "$status" -eq 0 ] && echo "info dialog: every button's text fits" || echo "FAILED: info dialog buttons"
+[ "$status" -eq 0 ] && echo "info dialog: every button's text fits" || echo "FAIL: info dialog buttons"
 exit "$status"

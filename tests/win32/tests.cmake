@@ -27,7 +27,7 @@ target_link_libraries(stayvo_poke PRIVATE shell32 user32 advapi32)
 target_include_directories(stayvo_poke PRIVATE ${PROJECT_SOURCE_DIR}/src)
 
 function(stayvo_wine_test name mode)
-  add_test(NAME ${name} COMMAND ${STAYVO_WINE_TEST} ${mode} ${ARGN})
+  add_test(NAME ${name} COMMAND ${STAYVO_CONTAIN} ${STAYVO_WINE_TEST} ${mode} ${ARGN})
   # One Wine prefix serves every test; namespace tests restart its server.
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK wineprefix
     ENVIRONMENT STAYVO_PROBE_HOST_TOOL=$<TARGET_FILE:stayvo_probe_host>)

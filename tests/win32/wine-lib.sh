@@ -7,15 +7,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/shell/sandbox.sh"
 : "${STAYVO_WINE_TIMEOUT:=300}"
 export WINEARCH="${WINEARCH:-win32}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d;winemenubuilder.exe=d}"
 # A UTF-8 locale that glibc has: Wine maps file names through it. The
 # prefix itself is set to German (scripts/lib/windows.sh).
 export STAYVO_WINE_LOCALE="${STAYVO_WINE_LOCALE:-C.UTF-8}"
-
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
 
 wine_require_prefix() {
   if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -29,11 +24,13 @@ wine_run() {
 }
 
 # Xvfb on a display number it picks itself; DISPLAY is set for the caller.
+# Returns 77 when Xvfb is not installed; a server that does not start is a
+# failure (1).
 display_start() {
-  command -v Xvfb >/dev/null || { echo "SKIPPED: Xvfb is not installed"; return 1; }
+  command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; return 77; }
   STAYVO_DISPLAY_DIR="$(mktemp -d)"
   if ! sandbox_start_x "$STAYVO_DISPLAY_DIR"; then
-    echo "SKIPPED: Xvfb did not start"
+    echo "FAIL: Xvfb did not start"
     return 1
   fi
 }
@@ -45,17 +42,19 @@ display_stop() {
 }
 
 # A namespace with only loopback, whose hosts file maps the probe host there.
+# Returns 77 without root or ip; a namespace that cannot be made is a
+# failure (1).
 netns_start() {
   if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIPPED: network namespaces and ICMP under Wine need root"
-    return 1
+    echo "SKIP: network namespaces and ICMP under Wine need root"
+    return 77
   fi
-  command -v ip >/dev/null || { echo "SKIPPED: ip (iproute2) is not installed"; return 1; }
+  command -v ip >/dev/null || { echo "SKIP: ip (iproute2) is not installed"; return 77; }
   local host
-  host="$(sandbox_probe_host)" || { echo "FAILED: the probe host's name is unknown"; exit 1; }
+  host="$(sandbox_probe_host)" || { echo "FAIL: the probe host's name is unknown"; exit 1; }
   STAYVO_NETNS="stayvo-w32-$$"
   if ! sandbox_namespace "$STAYVO_NETNS" 127.0.0.1 "$host"; then
-    echo "SKIPPED: cannot create a network namespace"
+    echo "FAIL: cannot create the network namespace $STAYVO_NETNS"
     return 1
   fi
   # The Wine server of this prefix may run outside: end it, so that the next
@@ -82,26 +81,10 @@ netns_stop() {
   fi
 }
 
-# For the end-to-end scripts: a check that counts its failures in $failures,
-# waiting, Windows paths, and the tray icon that Wine docks into trayer as a
-# small window of explorer.exe.
-check() {  # check "what" command...
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((${failures:-0} + 1))
-  fi
-}
-wait_for() { sandbox_wait_for "$@"; }  # wait_for seconds command...
+# For the end-to-end scripts (checks, skip and wait_for come with the sandbox
+# from checks.sh): Windows paths, and the tray icon that Wine docks into
+# trayer as a small window of explorer.exe.
 windows_path() { local path="${1//\//\\}"; printf 'Z:%s' "$path"; }
-tray_icon() {
-  xwininfo -root -tree | awk '/"explorer.exe"/ && / 2[0-9]x[0-9]+\+[0-9]+\+[0-9]+ / { print $1 }' \
-    | while read -r window; do
-        [ "$(xwininfo -id "$window" | awk '/Map State/ { print $3 }')" = IsViewable ] && echo "$window"
-      done | head -n1
-}
+tray_icon() { sandbox_wine_tray_icon; }
 has_icon() { [ -n "$(tray_icon)" ]; }
 has_no_icon() { [ -z "$(tray_icon)" ]; }

@@ -22,12 +22,12 @@ case "$mode" in
     wine_run "$@"
     ;;
   display)
-    display_start || exit 77
+    display_start || exit $?
     trap display_stop EXIT
     wine_run "$@"
     ;;
   namespace-answering | namespace-silent)
-    netns_start || exit 77
+    netns_start || exit $?
     trap 'netns_run_end; netns_stop' EXIT
     if [ "$mode" = namespace-silent ]; then
       ip netns exec "$STAYVO_NETNS" sysctl -q -w net.ipv4.icmp_echo_ignore_all=1

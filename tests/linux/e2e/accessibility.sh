@@ -16,10 +16,13 @@ write_ini 6 0
 
 # A session bus, and the accessibility bus beside it.
 start_session_bus
-export DBUS_SESSION_BUS_ADDRESS=$BUS XDG_RUNTIME_DIR=$TMP/runtime
-background /usr/libexec/at-spi-bus-launcher --launch-immediately >"$TMP/atspi.log" 2>&1
-wait_for 5 bash -c "gdbus call --address '$BUS' --dest org.a11y.Bus --object-path /org/a11y/bus \
-  --method org.a11y.Bus.GetAddress >/dev/null 2>&1" || { echo "FAIL: no accessibility bus"; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS=$BUS
+background "${AS_USER[@]}" /usr/libexec/at-spi-bus-launcher --launch-immediately >"$TMP/atspi.log" 2>&1
+a11y_bus_up() {
+  gdbus call --address "$BUS" --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+wait_for 5 a11y_bus_up || { echo "FAIL: no accessibility bus"; exit 1; }
 
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_app "$BUS"
@@ -27,7 +30,7 @@ check "the tray icon docks" wait_for 10 has_tray_icon
 click_tray 3
 check "a right click shows the options window" wait_for 5 has_options_window
 sleep 0.5
-"$PYTHON" "$E2E_DIR/atspi_names.py" >"$TMP/atspi-checks.log" 2>&1
+as_user "$PYTHON" "$(for_user "$E2E_DIR/atspi_names.py")" >"$TMP/atspi-checks.log" 2>&1
 status=$?
 cat "$TMP/atspi-checks.log"
 check "every name a screen reader reads is right" test "$status" = 0

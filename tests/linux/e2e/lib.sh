@@ -1,7 +1,11 @@
 # Shared by the end-to-end tests of the real program: the sandbox of
 # tests/support/shell (an X server, a tray host, a namespace of the test's own
 # in which the probe host is a loopback address), a window manager, checks,
-# and what the tests look at. Each script passes its program to e2e_init.
+# and what the tests look at (checks.sh, through the sandbox, reports). Each
+# script passes its program to e2e_init.
+# Root makes the display, the namespace and the files; the program, its
+# session bus, its tray host and whatever else it talks to run as the
+# ordinary user of the sandbox (AS_USER), as people run them.
 set -u
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -14,7 +18,6 @@ TMP=""
 NETNS=""
 APP=""
 TRAYER=""
-FAILURES=0
 
 # e2e_init path/to/stayvo: the program under test. The probe host's name
 # comes from STAYVO_PROBE_HOST_TOOL (ctest sets it), by default from the tool
@@ -22,22 +25,6 @@ FAILURES=0
 e2e_init() {
   BINARY=${1:?usage: $0 path/to/stayvo}
   export STAYVO_PROBE_HOST_TOOL=${STAYVO_PROBE_HOST_TOOL:-$(dirname "$BINARY")/tests/support/stayvo_probe_host}
-}
-
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
-
-check() {  # check "what" command...: runs the command, reports the outcome
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok   - $what"
-  else
-    echo "FAIL - $what"
-    FAILURES=$((FAILURES + 1))
-  fi
 }
 
 finish() {
@@ -51,6 +38,7 @@ finish() {
 
 require() {
   [ "$(id -u)" -eq 0 ] || skip "needs root for a network namespace and tcpdump"
+  command -v setpriv >/dev/null 2>&1 || skip "setpriv is not installed"
   local tool
   for tool in "$@"; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
@@ -72,22 +60,46 @@ setup() {
   mkdir -p "$TMP/prog"
   sandbox_app_env "$TMP"
   sandbox_copy_program "$BINARY" "$TMP/prog" || { echo "FAIL: cannot copy the program"; exit 1; }
+  mkdir -p "$TMP/account"
+  sandbox_as_user "$TMP/account" || { echo "FAIL: the ordinary user cannot be set up"; exit 1; }
+  # The user owns the test's folder (its bus socket goes there) but not the
+  # account files mounted over /etc.
+  sandbox_give_to_user "$TMP/prog" "$TMP/home" "$TMP/runtime"
+  [ "$(id -u)" -eq 0 ] && chown "$SANDBOX_UID:$SANDBOX_UID" "$TMP"
+  # The ordinary user's programs start in a folder they may enter: the
+  # build folder, ctest's working folder, may lie where only root can read.
+  cd "$TMP" || exit 1
+  # Every tool the test runs finds the test's home, never the caller's.
+  export HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" XDG_CACHE_HOME="$TMP/home/.cache" \
+    XDG_DATA_HOME="$TMP/home/.local/share" XDG_RUNTIME_DIR="$TMP/runtime"
 }
 
+# for_user FILE: a copy of a helper that the ordinary user runs, in the test's
+# folder: the checkout and the build may lie where only root can read (/root).
+for_user() {
+  mkdir -p "$TMP/helpers"
+  cp "$1" "$TMP/helpers/" && chmod a+rX "$TMP/helpers" "$TMP/helpers/${1##*/}" &&
+    echo "$TMP/helpers/${1##*/}"
+}
+
+# as_user command...: runs a command as the ordinary user, as the program runs.
+as_user() { "${AS_USER[@]}" "$@"; }
+# The session bus lets only its own user in: every call on it goes as that user.
+gdbus() { as_user /usr/bin/gdbus "$@"; }
+
 background() { sandbox_background "$@"; }
-wait_for() { sandbox_wait_for "$@"; }  # wait_for seconds command...
 
 start_x() {
   sandbox_start_x "$TMP"
   case $? in
     0) ;;
-    2) skip "Xvfb has no socket in /tmp/.X11-unix" ;;
+    2) echo "FAIL: Xvfb has no socket in /tmp/.X11-unix"; exit 1 ;;
     *) echo "FAIL: Xvfb did not start"; exit 1 ;;
   esac
 }
 
 start_window_manager() {
-  background openbox --sm-disable >"$TMP/openbox.log" 2>&1
+  background "${AS_USER[@]}" openbox --sm-disable >"$TMP/openbox.log" 2>&1
   wait_for 5 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 }
 
@@ -95,7 +107,7 @@ start_window_manager() {
 # namespace); its address in BUS.
 start_session_bus() {
   BUS="unix:path=$TMP/session-bus"
-  background dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
+  background "${AS_USER[@]}" dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
   wait_for 5 test -S "$TMP/session-bus" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
 }
 
@@ -108,19 +120,28 @@ make_namespace() {
   NETNS="stayvo-e2e-$$"
   PROBE_HOST=$(sandbox_probe_host) || { echo "FAIL: the probe host's name is unknown"; exit 1; }
   # The probe host is loopback inside the namespace; nothing leaves it.
-  sandbox_namespace "$NETNS" 127.0.0.1 "$PROBE_HOST" || skip "cannot create a network namespace"
+  sandbox_namespace "$NETNS" 127.0.0.1 "$PROBE_HOST" ||
+    { echo "FAIL: cannot create the network namespace $NETNS"; exit 1; }
+}
+
+# open_ping_sockets: for a test that counts the program's echoes: the
+# ordinary user may open ping sockets in the test's namespace.
+open_ping_sockets() {
+  sandbox_open_ping_sockets "$NETNS" || { echo "FAIL: cannot open ping sockets in $NETNS"; exit 1; }
 }
 
 write_ini() {  # the settings file beside the program, with lines of our own
   printf '%s\r\n' "; Von Hand geschrieben: bleibt stehen" "[Options]" "Interval=$1" \
     "PingOnStartup=$2" "" "[Fremd]" "Schluessel=Wert" >"$TMP/prog/Stayvo.ini"
+  sandbox_give_to_user "$TMP/prog/Stayvo.ini"
   cp "$TMP/prog/Stayvo.ini" "$TMP/Stayvo.ini.before"
 }
 
-# start_app [bus address]: the program inside the namespace, on our display.
+# start_app [bus address]: the program inside the namespace, on our display,
+# as the ordinary user.
 start_app() {
   sandbox_app_env "$TMP" "${1:-}"
-  ip netns exec "$NETNS" "${APP_ENV[@]}" "$TMP/prog/stayvo" >>"$TMP/app.log" 2>&1 &
+  ip netns exec "$NETNS" "${AS_USER[@]}" "${APP_ENV[@]}" "$TMP/prog/stayvo" >>"$TMP/app.log" 2>&1 &
   APP=$!
 }
 

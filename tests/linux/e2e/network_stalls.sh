@@ -7,7 +7,7 @@
 # Usage: network_stalls.sh path/to/stayvo path/to/xwatch
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
-source "$E2E_DIR/bad_network.sh"
+source "$E2E_DIR/../../support/shell/bad_network.sh"
 XWATCH=${2:?usage: $0 path/to/stayvo path/to/xwatch}
 SILENT=10.9.0.2  # routed to a link that drops everything
 # The probe blocks for its 500 ms echo wait, or for a whole lookup, when it
@@ -21,10 +21,11 @@ start_x
 start_window_manager
 start_tray
 make_namespace
-silent_host "$NETNS" "$SILENT" || skip "cannot add a veth link"
+open_ping_sockets
+silent_host "$NETNS" "$SILENT" || { echo "FAIL: cannot add a veth link"; exit 1; }
 ip netns exec "$NETNS" tcpdump -i silent0 -n -l 'icmp[icmptype] == icmp-echo' \
   >"$TMP/silent0.txt" 2>"$TMP/tcpdump.log" &
-SANDBOX_PIDS+=($!)
+sandbox_remember $!
 wait_for 5 grep -qs listening "$TMP/tcpdump.log" || { echo "FAIL: tcpdump did not start"; exit 1; }
 write_ini 0 1
 
@@ -70,7 +71,7 @@ for CASE in silent-host silent-dns stall-dns; do
       resolver_at_loopback "$NETNS"
       name_server "$NETNS" "${CASE%-dns}" "$TMP/dns.log" "$SILENT" || exit 1
       SERVER=$NAME_SERVER_PID
-      SANDBOX_PIDS+=("$SERVER")
+      sandbox_remember "$SERVER"
       ;;
   esac
 
@@ -99,7 +100,7 @@ for CASE in silent-host silent-dns stall-dns; do
     wait "$SERVER" 2>/dev/null
     name_server "$NETNS" stall "$TMP/dns.log" "$SILENT" || exit 1
     SERVER=$NAME_SERVER_PID
-    SANDBOX_PIDS+=("$SERVER")
+    sandbox_remember "$SERVER"
   fi
   check "$CASE: a fresh program's probe is held" start_held
   kill -TERM "$APP"

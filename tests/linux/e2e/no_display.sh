@@ -9,7 +9,7 @@ no_display() {
   err="$TMP/stderr"
   # A copy without settings file: should a display answer after all, it
   # starts with auto-ping off and is ended by the timeout.
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 10 "$TMP/prog/stayvo" \
+  "${AS_USER[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 10 "$TMP/prog/stayvo" \
     2>"$err" >/dev/null
   status=$?
   lines=$(wc -l <"$err")

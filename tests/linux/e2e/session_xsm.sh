@@ -12,21 +12,23 @@ CANCELLER=${2:-}
 require Xvfb trayer xsm iceauth stdbuf xdotool xwininfo tcpdump ip
 [ -x "$CANCELLER" ] || skip "no logout_canceller (libsm-dev is not installed)"
 setup
+CANCELLER=$(for_user "$CANCELLER")
 start_x
 start_tray
 make_namespace
+open_ping_sockets
 write_ini 0 1
 
 # Manager and clients share HOME and XDG_RUNTIME_DIR: that is where ICE looks
 # for the manager's authority file. The start-up file replaces xsm's default
 # clients (a window manager and smproxy) with nothing.
 echo true >"$TMP/home/.xsmstartup"
-HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/runtime" background stdbuf -oL xsm -verbose >"$TMP/xsm.log" 2>&1
+HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/runtime" background "${AS_USER[@]}" stdbuf -oL xsm -verbose >"$TMP/xsm.log" 2>&1
 XSM=${SANDBOX_PIDS[-1]}
 wait_for 10 grep -q '^setenv SESSION_MANAGER' "$TMP/xsm.log" || { echo "FAIL: xsm did not start"; exit 1; }
 # Only the file socket reaches into the namespace.
 MANAGER=$(sed -n 's/^setenv SESSION_MANAGER //p' "$TMP/xsm.log" | tr ',' '\n' | grep '^unix/')
-ip netns exec "$NETNS" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SESSION_MANAGER="$MANAGER" \
+ip netns exec "$NETNS" "${AS_USER[@]}" env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SESSION_MANAGER="$MANAGER" \
   DISPLAY="$DISPLAY" HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config" \
   XDG_RUNTIME_DIR="$TMP/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-session-bus" \
   "$TMP/prog/stayvo" >>"$TMP/app.log" 2>&1 &
@@ -76,8 +78,8 @@ runs_on "the checkpoints"
 # A log-out that another client cancels: xsm's Shutdown menu (pressed on
 # the button, released on its first entry "With Checkpoint"), then the
 # dialog's Shutdown button where the Checkpoint button was.
-background env HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/runtime" SESSION_MANAGER="$MANAGER" \
-  "$CANCELLER" >"$TMP/canceller.log" 2>&1
+background "${AS_USER[@]}" env HOME="$TMP/home" XDG_RUNTIME_DIR="$TMP/runtime" \
+  SESSION_MANAGER="$MANAGER" "$CANCELLER" >"$TMP/canceller.log" 2>&1
 wait_for 5 grep -q joined "$TMP/canceller.log" || { echo "FAIL: the canceller did not join"; exit 1; }
 read -r x y w h m < <(geometry "$(xsm_window 'xsm: probe')")
 xdotool mousemove $((x + w * 70 / 100)) $((y + h * 74 / 100)) sleep 0.2 mousedown 1 sleep 0.5 \

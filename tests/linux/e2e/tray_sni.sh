@@ -12,10 +12,12 @@ setup
 start_x
 start_window_manager
 make_namespace
+open_ping_sockets
 write_ini 0 0
 
 start_session_bus
-background "$PYTHON" "$E2E_DIR/sni_watcher.py" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
+WATCHER=$(for_user "$E2E_DIR/sni_watcher.py")
+background "${AS_USER[@]}" "$PYTHON" "$WATCHER" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
 wait_for 5 grep -q ready "$TMP/watcher.log" || { echo "FAIL: the watcher did not start"; exit 1; }
 
 # An XEmbed tray as well: with a host on the bus the icon must go there only.
@@ -29,10 +31,10 @@ item() {  # item method args...
 property() { item org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"; }
 
 check "no icon docks in the XEmbed tray as well" no_tray_icon
-check "the tool tip names the program and the clicks" \
-  bash -c "gdbus call --address '$BUS' --dest '$ITEM' --object-path /StatusNotifierItem \
-    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip |
-    grep -q 'Stayvo - Links: AutoPing an/aus. Rechts: Optionen'"
+tool_tip_names_clicks() {
+  property ToolTip | grep -q 'Stayvo - Links: AutoPing an/aus. Rechts: Optionen'
+}
+check "the tool tip names the program and the clicks" tool_tip_names_clicks
 property IconPixmap >"$TMP/pixmap-off"
 read -r sent letters < <(echoes 2)
 check "no echoes while auto-ping is off (saw $sent)" test "$sent" = 0

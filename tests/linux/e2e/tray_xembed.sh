@@ -11,6 +11,7 @@ start_x
 start_window_manager
 start_tray
 make_namespace
+open_ping_sockets
 write_ini 0 1
 start_app
 

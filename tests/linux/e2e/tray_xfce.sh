@@ -9,6 +9,7 @@ require Xvfb xfce4-panel dbus-daemon gdbus xdotool xwininfo tcpdump ip convert
 setup
 start_x
 make_namespace
+open_ping_sockets
 write_ini 0 1
 
 # A panel of one plugin, the system tray, at the bottom of the screen: the
@@ -36,14 +37,15 @@ cat >"$CONF/xfce4-panel.xml" <<'EOT'
   </property>
 </channel>
 EOT
+sandbox_give_to_user "$TMP/home"
 # A session bus on a file socket: abstract sockets do not reach into the namespace.
 BUS="unix:path=$TMP/session-bus"
 # The bus and what it starts (xfconfd) see the same home as the panel.
 DESKTOP_ENV=(env -u SESSION_MANAGER HOME="$TMP/home" XDG_CONFIG_HOME="$TMP/home/.config"
   XDG_RUNTIME_DIR="$TMP/runtime" DBUS_SESSION_BUS_ADDRESS="$BUS")
-background "${DESKTOP_ENV[@]}" dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
+background "${AS_USER[@]}" "${DESKTOP_ENV[@]}" dbus-daemon --session --nofork --address="$BUS" >"$TMP/dbus.log" 2>&1
 wait_for 5 test -S "$TMP/session-bus" || { echo "FAIL: dbus-daemon did not start"; exit 1; }
-background "${DESKTOP_ENV[@]}" xfce4-panel --disable-wm-check >"$TMP/panel.log" 2>&1
+background "${AS_USER[@]}" "${DESKTOP_ENV[@]}" xfce4-panel --disable-wm-check >"$TMP/panel.log" 2>&1
 watcher() {  # watcher property
   gdbus call --address "$BUS" --dest org.kde.StatusNotifierWatcher \
     --object-path /StatusNotifierWatcher \

@@ -11,20 +11,22 @@ ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
   skip "qt6-wayland is not installed"
 setup
 make_namespace
+open_ping_sockets
 write_ini 0 0
 
 # A compositor without a screen; its socket lies in the runtime folder.
-background env -u DISPLAY XDG_RUNTIME_DIR="$TMP/runtime" weston --backend=headless-backend.so \
+background "${AS_USER[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$TMP/runtime" weston --backend=headless-backend.so \
   --socket=wayland-stayvo --idle-time=0 >"$TMP/weston.log" 2>&1
 wait_for 10 test -S "$TMP/runtime/wayland-stayvo" || { echo "FAIL: weston did not start"; exit 1; }
 
 start_session_bus
-background "$PYTHON" "$E2E_DIR/sni_watcher.py" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
+WATCHER=$(for_user "$E2E_DIR/sni_watcher.py")
+background "${AS_USER[@]}" "$PYTHON" "$WATCHER" "$TMP/items" "$BUS" >"$TMP/watcher.log" 2>&1
 wait_for 5 grep -q ready "$TMP/watcher.log" || { echo "FAIL: the watcher did not start"; exit 1; }
 
 # Only WAYLAND_DISPLAY: no DISPLAY, no platform chosen. WAYLAND_DEBUG logs
 # the protocol, so the window's creation shows in the program's output.
-ip netns exec "$NETNS" env -u DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER \
+ip netns exec "$NETNS" "${AS_USER[@]}" env -u DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER \
   WAYLAND_DISPLAY=wayland-stayvo WAYLAND_DEBUG=client HOME="$TMP/home" \
   XDG_CONFIG_HOME="$TMP/home/.config" XDG_RUNTIME_DIR="$TMP/runtime" DBUS_SESSION_BUS_ADDRESS="$BUS" \
   "$TMP/prog/stayvo" >"$TMP/app.log" 2>&1 &
@@ -61,7 +63,7 @@ check "SIGTERM ends the program cleanly" app_ended 5
 start_x
 start_tray
 : >"$TMP/app.log"
-ip netns exec "$NETNS" env -u QT_QPA_PLATFORM -u SESSION_MANAGER DISPLAY="$DISPLAY" \
+ip netns exec "$NETNS" "${AS_USER[@]}" env -u QT_QPA_PLATFORM -u SESSION_MANAGER DISPLAY="$DISPLAY" \
   WAYLAND_DISPLAY=wayland-stayvo WAYLAND_DEBUG=client HOME="$TMP/home" \
   XDG_CONFIG_HOME="$TMP/home/.config" XDG_RUNTIME_DIR="$TMP/runtime" \
   DBUS_SESSION_BUS_ADDRESS="unix:path=$TMP/no-session-bus" "$TMP/prog/stayvo" >"$TMP/app.log" 2>&1 &

@@ -26,13 +26,33 @@ check "Stayvo.ini keeps every line" cmp "$TMP/Stayvo.ini.before" "$TMP/prog/Stay
 data=$(head -c 1000000 /dev/zero | tr '\0' 'x')
 printf '; Von Hand\r\n[Options]\r\nInterval=2.5\r\n\r\n[Fremd]\r\nDaten=%s\r\n' "$data" >"$TMP/old.ini"
 printf '; Von Hand\r\n[Options]\r\nInterval=2\r\n\r\n[Fremd]\r\nDaten=%s\r\n' "$data" >"$TMP/new.ini"
+put_old_ini() {
+  cp "$TMP/old.ini" "$TMP/prog/Stayvo.ini"
+  sandbox_give_to_user "$TMP/prog/Stayvo.ini"
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+written() { cmp -s "$TMP/prog/Stayvo.ini" "$TMP/new.ini"; }
+
+# How long the start takes up to its write on this machine, now: one start
+# left alone. The kills are spread over twice that, so that some come before
+# the write and some after, on a fast machine or a loaded one.
+put_old_ini
+start_app
+started=$(now_ms)
+until written || ! app_running || [ $(($(now_ms) - started)) -gt 20000 ]; do sleep 0.005; done
+write_ms=$(($(now_ms) - started))
+check "an unkilled start writes the interval back (after $write_ms ms)" written
+kill -TERM "$APP"
+check "and ends cleanly on SIGTERM" app_ended 5
+wait_for 5 no_tray_icon
+spread_ms=$((write_ms * 2))
+
 old=0 new=0 broken=0 leftovers=0
 for round in $(seq 15); do
-  cp "$TMP/old.ini" "$TMP/prog/Stayvo.ini"
+  put_old_ini
   start_app
-  # Start-up takes some tens of ms, more on a busy machine: the kills are
-  # spread over the first 280 ms so that some come before the write.
-  sleep "0.$(printf '%03d' $(((round - 1) * 20)))"
+  delay_ms=$(((round - 1) * spread_ms / 14))
+  sleep "$((delay_ms / 1000)).$(printf '%03d' $((delay_ms % 1000)))"
   kill -KILL "$APP"
   wait "$APP" 2>/dev/null
   APP=""

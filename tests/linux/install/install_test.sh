@@ -9,11 +9,8 @@ trap 'rm -rf "$tmp"' EXIT
 prefix="$tmp/my prefix"
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config"
 mkdir -p "$XDG_CONFIG_HOME/autostart"
-failures=0
-check() {
-  local what=$1; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../../support/shell/checks.sh
+source "$root/tests/support/shell/checks.sh"
 
 STAYVO_INSTALL_BINARY="$binary" "$root/scripts/install" --prefix "$prefix" >/dev/null || exit 1
 check "binary in the program folder" test -x "$prefix/lib/stayvo/stayvo"
@@ -35,4 +32,4 @@ check "program folder removed" test ! -e "$prefix/lib/stayvo"
 check "link removed" test ! -e "$prefix/bin/stayvo"
 check "menu entry removed" test ! -e "$prefix/share/applications/stayvo.desktop"
 check "autostart entry removed" test ! -e "$XDG_CONFIG_HOME/autostart/Stayvo.desktop"
-[ "$failures" -eq 0 ]
+[ "$FAILURES" -eq 0 ]

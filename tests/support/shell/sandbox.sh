@@ -2,14 +2,17 @@
 # tests, scripts/bench, scripts/soak): an X server on a free display, a tray
 # host, network namespaces of the caller's own whose hosts files map the probe
 # host to a test address, and the program's environment. Everything started
-# here is ended by its own process id in sandbox_cleanup. Sourcing this file
+# here is ended in sandbox_cleanup, each process only while it is still the
+# one started (its process id and start time match). Sourcing this file
 # only defines functions; it reads no arguments. It works under set -e too.
 #
 # The probe host's name comes from the program's code: STAYVO_PROBE_HOST_TOOL
 # names the stayvo_probe_host program of a build (tests/support).
 
 SANDBOX_PIDS=()
+declare -gA SANDBOX_STARTS=()
 SANDBOX_NAMESPACES=()
+AS_USER=()
 
 # sandbox_probe_host: prints the probe host's name. A Windows build's tool
 # runs under Wine.
@@ -27,42 +30,76 @@ sandbox_probe_host() {
   echo "$name"
 }
 
-# sandbox_background command...: starts a helper and remembers its process id.
-sandbox_background() {
-  "$@" &
-  SANDBOX_PIDS+=($!)
+# sandbox_start_time PID: when the process started, in clock ticks since boot
+# (field 22 of /proc/PID/stat, counted after the command name's parenthesis).
+sandbox_start_time() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  awk '{ print $20 }' <<<"$stat"
 }
 
-# sandbox_wait_for seconds command...: true as soon as the command is.
-sandbox_wait_for() {
-  local tenths=$(($1 * 10)) i
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
+# sandbox_remember PID: a process sandbox_cleanup ends. Its start time is
+# kept with it: a process id can be given to another process once this one
+# has ended and been reaped.
+sandbox_remember() {
+  SANDBOX_PIDS+=("$1")
+  SANDBOX_STARTS[$1]=$(sandbox_start_time "$1") || SANDBOX_STARTS[$1]=gone
 }
+
+# sandbox_background command...: starts a helper and remembers it.
+sandbox_background() {
+  "$@" &
+  sandbox_remember $!
+}
+
+# sandbox_still_ours PID: true while PID is the process remembered under it
+# (or one never remembered, such as the caller's own child it has not waited for).
+sandbox_still_ours() {
+  local then=${SANDBOX_STARTS[$1]:-}
+  [ -z "$then" ] && return 0
+  [ "$then" != gone ] && [ "$(sandbox_start_time "$1")" = "$then" ]
+}
+
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+# sandbox_wait_for seconds command...: true as soon as the command is.
+sandbox_wait_for() { wait_for "$@"; }
 
 # sandbox_start_x DIR: Xvfb on a display it picks itself (-displayfd names it
 # once the server listens), its log in DIR; DISPLAY is exported. Returns 1
 # when no server started, 2 when it has no file socket (the only way in from
 # inside a namespace).
 sandbox_start_x() {
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$1/display" 2>"$1/xvfb.log" &
-  SANDBOX_PIDS+=($!)
+  # -noreset: the server does not start over whenever its last client goes
+  # (a tray host restarting, a probe that looks once), which refuses the
+  # connections that come meanwhile.
+  Xvfb -displayfd 5 -noreset -screen 0 1024x768x24 -nolisten tcp 5>"$1/display" 2>"$1/xvfb.log" &
+  sandbox_remember $!
   sandbox_wait_for 10 test -s "$1/display" || return 1
   export DISPLAY=":$(head -n1 "$1/display")"
   sandbox_wait_for 5 test -S "/tmp/.X11-unix/X${DISPLAY#:}" || return 2
+  sandbox_wait_for 10 xprop -root -display "$DISPLAY" -len 0 >/dev/null 2>&1 || return 1
 }
 
-# sandbox_start_tray LOG: trayer at the bottom right; its process id goes into
-# SANDBOX_TRAYER. False when its window does not show within 5 s.
+# sandbox_start_tray LOG: trayer at the bottom right, as the user of AS_USER
+# (see sandbox_as_user); its process id goes into SANDBOX_TRAYER. False when
+# its window does not show within 5 s.
 sandbox_start_tray() {
-  trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 >"$1" 2>&1 &
+  "${AS_USER[@]}" trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 \
+    >"$1" 2>&1 &
   SANDBOX_TRAYER=$!
-  SANDBOX_PIDS+=("$SANDBOX_TRAYER")
+  sandbox_remember "$SANDBOX_TRAYER"
   sandbox_wait_for 5 bash -c 'xdotool search --onlyvisible --class trayer >/dev/null'
+}
+
+# sandbox_wine_tray_icon: the window id of the icon that Wine docks in the
+# tray host, a small viewable window of explorer.exe, or nothing.
+sandbox_wine_tray_icon() {
+  xwininfo -root -tree | awk '/"explorer.exe"/ && / 2[0-9]x[0-9]+\+[0-9]+\+[0-9]+ / { print $1 }' |
+    while read -r window; do
+      [ "$(xwininfo -id "$window" | awk '/Map State/ { print $3 }')" = IsViewable ] && echo "$window"
+    done | head -n 1
 }
 
 # sandbox_hosts_file NAMESPACE [ADDRESS NAME]: the namespace's own hosts file,
@@ -92,6 +129,14 @@ sandbox_namespace() {
   fi
 }
 
+# sandbox_open_ping_sockets NAMESPACE: lets the ordinary user's group open
+# ICMP ping sockets inside the namespace. Closed is the default (also in a new
+# namespace); a test that counts the program's echoes needs them open until
+# the program sends without them.
+sandbox_open_ping_sockets() {
+  ip netns exec "$1" sysctl -q -w net.ipv4.ping_group_range="$SANDBOX_UID $SANDBOX_UID"
+}
+
 # sandbox_echoes_sent NAMESPACE: the echo requests sent from inside the
 # namespace so far (the kernel's own count).
 sandbox_echoes_sent() {
@@ -105,15 +150,38 @@ sandbox_echoes_sent() {
 # is such a user and runs everything as itself.
 SANDBOX_UID=${STAYVO_TEST_UID:-64123}
 
-# sandbox_as_user: the command prefix that runs a command as the ordinary user,
-# in AS_USER (empty when the caller is not root). A prefix, not a function, so
-# that a background start gives the command's own process id.
+# sandbox_as_user [DIR]: the command prefix that runs a command as the ordinary
+# user, in AS_USER (empty when the caller is not root). A prefix, not a
+# function, so that a background start gives the command's own process id.
+# As root it also gives the uid an account (see sandbox_user_account).
 sandbox_as_user() {
   if [ "$(id -u)" -eq 0 ]; then
+    sandbox_user_account "${1:-}" || return 1
     AS_USER=(setpriv --reuid="$SANDBOX_UID" --regid="$SANDBOX_UID" --clear-groups)
   else
     AS_USER=()
   fi
+}
+
+# sandbox_user_account [DIR]: dbus-daemon and at-spi refuse to run as a uid
+# that the user database does not know. Inside the private mount namespace of
+# contain.sh the uid gets one: copies of /etc/passwd and /etc/group with its
+# lines (kept in DIR, by default a folder in the namespace's own /tmp) are
+# mounted over the real ones, for this test alone.
+sandbox_user_account() {
+  getent passwd "$SANDBOX_UID" >/dev/null && return 0
+  if [ -z "${STAYVO_CONTAINED:-}" ]; then
+    echo "uid $SANDBOX_UID has no account: run this through tests/support/shell/contain.sh" >&2
+    return 1
+  fi
+  local dir=${1:-}
+  [ -n "$dir" ] || dir=$(mktemp -d /tmp/stayvo-account.XXXXXX) || return 1
+  set -- "$dir"
+  { cat /etc/passwd; echo "stayvo-test:x:$SANDBOX_UID:$SANDBOX_UID::/nonexistent:/usr/sbin/nologin"; } \
+    >"$1/passwd" &&
+    { cat /etc/group; echo "stayvo-test:x:$SANDBOX_UID:"; } >"$1/group" &&
+    chmod 644 "$1/passwd" "$1/group" &&
+    mount --bind "$1/passwd" /etc/passwd && mount --bind "$1/group" /etc/group
 }
 
 # sandbox_give_to_user PATH...: hands files and folders that the ordinary user
@@ -142,12 +210,15 @@ sandbox_app_env() {
     DBUS_SESSION_BUS_ADDRESS="${2:-unix:path=$1/no-session-bus}")
 }
 
-# sandbox_stop PID...: SIGTERM, up to 5 s to end, then SIGKILL.
+# sandbox_stop PID...: SIGTERM, up to 5 s to end, then SIGKILL; a process id
+# that now names another process is left alone.
 sandbox_stop() {
-  local pid
-  for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "$@"; do
-    sandbox_wait_for 5 bash -c "! kill -0 $pid 2>/dev/null" || kill -9 "$pid" 2>/dev/null || true
+  local pid ours=()
+  for pid in "$@"; do sandbox_still_ours "$pid" && ours+=("$pid"); done
+  for pid in "${ours[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${ours[@]}"; do
+    sandbox_wait_for 5 bash -c "! kill -0 $pid 2>/dev/null" ||
+      { sandbox_still_ours "$pid" && kill -9 "$pid" 2>/dev/null; } || true
   done
 }
 
@@ -161,5 +232,6 @@ sandbox_cleanup() {
     rm -rf "/etc/netns/$ns"
   done
   SANDBOX_PIDS=()
+  SANDBOX_STARTS=()
   SANDBOX_NAMESPACES=()
 }
