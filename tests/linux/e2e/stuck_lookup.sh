@@ -12,7 +12,7 @@
 # Usage: stuck_lookup.sh path/to/stayvo
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
-source "$E2E_DIR/bad_network.sh"
+source "$E2E_DIR/../../support/shell/bad_network.sh"
 MOST_LEFT_BEHIND=3  # LookupDeadline::kMostLeftBehind
 
 require Xvfb trayer xdotool xwininfo setpriv ip
