@@ -75,20 +75,18 @@ def cmd_table(args):
             ratio = om / pm
             row("cost of one probe (lookup + echo + reply), %s, µs" % label, ours, peer,
                 "≤ 1.2 × peer (here %.2f ×)" % ratio, ratio <= 1.2)
-    if have("cost_wall_worker", "cost_wall_ours"):
+    # Probes another way, each against the inline probe through a ping socket.
+    for key, way, baseline, extra in (
+            ("worker", "through the worker thread and the lookup helper", "inline", "hand-off"),
+            ("helper", "through the echo helper (ping sockets closed)", "ping socket", "helper")):
+        if not have("cost_wall_" + key, "cost_wall_ours"):
+            continue
         for kind, label in (("wall", "wall"), ("cpu", "CPU")):
-            ours, om, _, _ = triple(results["cost_%s_worker" % kind])
+            ours, om, _, _ = triple(results["cost_%s_%s" % (kind, key)])
             inline, im, _, _ = triple(results["cost_%s_ours" % kind])
-            row("cost of one probe through the worker thread and the lookup helper, %s, µs"
-                % label, ours, inline + " (inline, same run)",
-                "report (hand-off: %+.1f µs)" % (om - im), None)
-    if have("cost_wall_helper", "cost_wall_ours"):
-        for kind, label in (("wall", "wall"), ("cpu", "CPU")):
-            ours, om, _, _ = triple(results["cost_%s_helper" % kind])
-            socket, sm, _, _ = triple(results["cost_%s_ours" % kind])
-            row("cost of one probe through the echo helper (ping sockets closed), %s, µs"
-                % label, ours, socket + " (ping socket, same run)",
-                "report (helper: %+.1f µs)" % (om - sm), None)
+            row("cost of one probe %s, %s, µs" % (way, label), ours,
+                "%s (%s, same run)" % (inline, baseline),
+                "report (%s: %+.1f µs)" % (extra, om - im), None)
     if have("rtt_ours", "rtt_ping"):
         ours, om, olow, _ = triple(results["rtt_ours"], 0)
         peer, pm, _, _ = triple(results["rtt_ping"], 2)
