@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
+#include <QWindow>
 
 #include "ViewFixture.h"
 
@@ -182,6 +183,28 @@ TEST(OptionsWindowTest, HideButtonOnlyHidesAndExitButtonUnloadsAndQuits) {
   EXPECT_FALSE(f.app.MainWindowOpen());
   EXPECT_FALSE(f.tray.Icon().isVisible());
   EXPECT_EQ(f.ui.quits, 1);
+}
+
+// A close the program did not ask for is the user's, however it comes: a
+// Wayland compositor's close reaches the window through QWindow::close(),
+// not spontaneously. It only hides the window.
+TEST(OptionsWindowTest, ACloseNotAskedForOnlyHidesTheWindow) {
+  ViewFixture f;
+  f.LoadAndShow();
+  ASSERT_TRUE(f.window->isVisible());
+  ASSERT_NE(f.window->windowHandle(), nullptr);
+  f.window->windowHandle()->close();
+  EXPECT_FALSE(f.window->isVisible());
+  EXPECT_FALSE(f.app.Form1.Visible());
+  EXPECT_TRUE(f.app.MainWindowOpen());
+  EXPECT_TRUE(f.tray.Icon().isVisible());
+  EXPECT_EQ(f.ui.quits, 0);
+  f.app.OnTrayRightClick(kTrayIconId);
+  ASSERT_TRUE(f.window->isVisible());
+  f.window->close();
+  EXPECT_FALSE(f.window->isVisible());
+  EXPECT_TRUE(f.app.MainWindowOpen());
+  EXPECT_EQ(f.ui.quits, 0);
 }
 
 TEST(OptionsWindowTest, CloseFromOutsideTheWindowUnloadsEvenWhileHidden) {
