@@ -12,8 +12,8 @@
 #   - a fresh /run/netns and /etc/netns (named network namespaces and their
 #     hosts files; a network namespace nothing holds any more is freed),
 #   - every tmpfs or overlay the test mounts.
-# The Wine prefix that a Windows test shares with the others is the one
-# thing carried in from the outer /tmp.
+# The Wine prefix that a Windows test shares with the others, and a checkout
+# or build that lies below /tmp, are carried in from the outer /tmp.
 #
 # Only root can make these namespaces. Run by anyone else, or inside such a
 # namespace already, the command runs as it is: such a caller cannot create
@@ -21,17 +21,27 @@
 set -u
 if [ "${1:-}" = --inside ]; then
   shift
+  project=$(cd "$(dirname "$0")/../../.." && pwd)
   outer_tmp=/proc/self/fd/9
   exec 9</tmp
   mount -t tmpfs -o mode=1777 stayvo-tmp /tmp || { echo "FAIL: cannot mount a private /tmp"; exit 1; }
   mkdir -p /run/netns /etc/netns || exit 1
   mount -t tmpfs -o mode=755 stayvo-netns /run/netns || { echo "FAIL: cannot mount /run/netns"; exit 1; }
   mount -t tmpfs -o mode=755 stayvo-etc-netns /etc/netns || { echo "FAIL: cannot mount /etc/netns"; exit 1; }
-  if [[ "${WINEPREFIX:-}" == /tmp/?* ]]; then
-    mkdir -p "$WINEPREFIX" &&
-      mount --no-canonicalize --bind "$outer_tmp/${WINEPREFIX#/tmp/}" "$WINEPREFIX" ||
-      { echo "FAIL: cannot carry the Wine prefix into the private /tmp"; exit 1; }
-  fi
+  # carry PATH WHAT: a folder of the outer /tmp, seen at the same place.
+  carry() {
+    [[ "$1" == /tmp/?* ]] || return 0
+    mkdir -p "$1" && mount --no-canonicalize --bind "$outer_tmp/${1#/tmp/}" "$1" ||
+      { echo "FAIL: cannot carry $2 into the private /tmp"; exit 1; }
+  }
+  # A checkout or build below /tmp (a CI clone, say) stays in sight: its top
+  # folder under /tmp, once.
+  for place in "$project" "$PWD"; do
+    [[ "$place" == /tmp/?* ]] || continue
+    top="/tmp/$(cut -d/ -f3 <<<"$place")"
+    mountpoint -q "$top" || carry "$top" "$top"
+  done
+  carry "${WINEPREFIX:-}" "the Wine prefix"
   exec 9<&-
   # This shell stays the namespace's first process: it reaps what the test
   # leaves orphaned and hands on the test's exit status.
