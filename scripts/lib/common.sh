@@ -70,7 +70,7 @@ stayvo_give_echo_capability() {
     echo "Open ping sockets for good instead: $STAYVO_PING_SYSCTL_FIX"
     return 1
   fi
-  getcap "$helper" 2>/dev/null | grep -q 'cap_net_raw[=+]p' && return 0
+  /usr/sbin/getcap "$helper" 2>/dev/null | grep -q 'cap_net_raw[=+]p' && return 0
   command -v sudo >/dev/null && sudo="sudo"
   echo "Ping sockets are closed to your groups (net.ipv4.ping_group_range): giving the echo" \
     "helper $helper the capability cap_net_raw+p with ${sudo:+sudo }setcap (each build drops it again)."
